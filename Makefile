@@ -1,6 +1,7 @@
 # Thin front end over CMake. `make test` is what CI and a new user run.
 BUILD_DIR      ?= build
 SANITIZE_DIR   ?= build-sanitize
+TSAN_DIR       ?= build-tsan
 RELEASE_DIR    ?= build-release
 PREFIX         ?= /usr/local
 GENERATOR      ?= Ninja
@@ -13,7 +14,12 @@ SANITIZE_CXX_FLAGS := -O1 $(SANITIZE_FLAGS) -Wno-maybe-uninitialized
 export ASAN_OPTIONS  ?= detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 
-.PHONY: deps configure build test test-sanitize bench install check-install format clean demo docs
+# The thread sanitizer runs only the programs whose cases use threads (CTest
+# label "concurrency"); a reported race fails the run.
+TSAN_FLAGS := -fsanitize=thread -fno-omit-frame-pointer
+export TSAN_OPTIONS ?= halt_on_error=1:second_deadlock_stack=1
+
+.PHONY: deps configure build test test-sanitize test-tsan bench install check-install format clean demo docs
 
 deps:
 	./scripts/install-deps.sh
@@ -34,6 +40,14 @@ test-sanitize: deps
 	cmake --build $(SANITIZE_DIR)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure
 
+test-tsan: deps
+	cmake -S . -B $(TSAN_DIR) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
+	  -DOSTREL_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS="-O1 $(TSAN_FLAGS) -Wno-maybe-uninitialized" \
+	  -DCMAKE_C_FLAGS="-O1 $(TSAN_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(TSAN_FLAGS)" \
+	  -DCMAKE_SHARED_LINKER_FLAGS="$(TSAN_FLAGS)" $(CMAKE_ARGS)
+	cmake --build $(TSAN_DIR) --target concurrency_tests
+	ctest --test-dir $(TSAN_DIR) --output-on-failure -L concurrency
+
 bench: deps
 	cmake -S . -B $(RELEASE_DIR) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DOSTREL_BUILD_TESTS=OFF $(CMAKE_ARGS)
 	cmake --build $(RELEASE_DIR)
@@ -49,7 +63,7 @@ format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(RELEASE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR) $(RELEASE_DIR)
 
 DEMO_OUTPUT := $(BUILD_DIR)/demo/tarvio-settings.xml
 DEMO_CLOUD  := $(BUILD_DIR)/demo/cloud_pipeline.pcd

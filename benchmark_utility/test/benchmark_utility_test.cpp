@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "fake_clock.h"
 
@@ -346,6 +347,39 @@ TEST_F(BenchmarkHierarchy, EachThreadHasItsOwnHierarchy) {
   EXPECT_EQ(a_seen_there, "A Benchmarks from 2 iterations (ms)   : 1\t1.5\t2")
       << "A is not the top on the other thread";
   EXPECT_EQ(tableOf(a), HEADER + row("A", 1000, 1000, 1));
+}
+
+TEST_F(BenchmarkHierarchy, ThreadsBuildAndDropTheirHierarchiesAtOnce) {
+  // Every thread adds its hierarchy to the shared registry, fills it and
+  // removes it at its end while the others do the same. The clock stands
+  // still, so each table is known exactly.
+  constexpr int THREADS = 6;
+  constexpr int ROUNDS = 40;
+  std::vector<std::string> tables(THREADS);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < THREADS; ++t) {
+    threads.emplace_back([&tables, t] {
+      BenchmarkUtility outer("outer");
+      BenchmarkUtility inner("inner");
+      outer.enableHierarchy();
+      for (int round = 0; round < ROUNDS; ++round) {
+        outer.start();
+        inner.start();
+        inner.stop();
+        outer.stop();
+      }
+      tables[t] = tableOf(outer);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+
+  // Both records have zero self time; the table lists them in either order.
+  std::string const outer_row = row("outer", 0, 0, ROUNDS);
+  std::string const inner_row = row("inner", 0, 0, ROUNDS);
+  for (std::string const& table : tables) {
+    EXPECT_TRUE(table == HEADER + inner_row + outer_row || table == HEADER + outer_row + inner_row)
+        << table;
+  }
 }
 
 TEST_F(BenchmarkHierarchy, ThreadStartsFreshWhenItsIdIsReused) {
