@@ -17,7 +17,10 @@ packages=(
   libtf2-dev
   clang-format
 )
-[ "${1:-}" = "docs" ] && packages=(doxygen)  # `make docs` needs only the API reference generator
+case "${1:-}" in
+  docs) packages=(doxygen) ;;  # `make docs` needs only the API reference generator
+  fuzz) packages+=(clang libclang-rt-14-dev) ;;  # libFuzzer and clang's sanitizer runtimes
+esac
 
 missing=()
 for package in "${packages[@]}"; do
