@@ -21,62 +21,110 @@ namespace {
 namespace fs = std::filesystem;
 using boost::property_tree::xml_parser_error;
 
-/// Line of the first start tag that opens an element deeper than `limit`, if
-/// any. A light scan, not a validator: comments, CDATA sections, processing
-/// instructions, declarations and quoted attribute values are skipped, and
-/// anything malformed is left for the XML reader to report.
-std::optional<unsigned long> lineBeyondDepth(std::string_view text, std::size_t limit) {
+bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+/// A character the XML reader takes into an element name (or an end tag's).
+bool isNameChar(char c) { return c != '\0' && !isXmlSpace(c) && c != '/' && c != '>' && c != '?'; }
+
+/// A character the XML reader takes into an attribute name.
+bool isAttributeNameChar(char c) { return isNameChar(c) && c != '<' && c != '=' && c != '!'; }
+
+/// Offset of the first start tag that opens an element deeper than `limit`,
+/// if any. The scan splits the text into markup exactly as the property
+/// tree's XML reader does (its rules for names, quoted attribute values,
+/// comments, CDATA sections, processing instructions, DOCTYPE with its
+/// bracketed subset, other "<!" declarations and the end of the text at the
+/// first NUL), so the depth it counts is the depth the reader recurses to:
+/// an approximate scan would let crafted markup, such as a quote in an
+/// element name, hide levels from the count. Where the reader would stop at
+/// malformed markup the scan stops too and leaves the error to the reader.
+std::optional<std::size_t> startBeyondDepth(std::string_view text, std::size_t limit) {
+  text = text.substr(0, text.find('\0'));
+  auto const at = [&](std::size_t i) { return i < text.size() ? text[i] : '\0'; };
+  auto const startsWith = [&](std::size_t i, std::string_view prefix) {
+    return i <= text.size() && text.compare(i, prefix.size(), prefix) == 0;
+  };
+  std::size_t i = startsWith(0, "\xEF\xBB\xBF") ? 3 : 0;
+  // Moves `i` past the first `end` at or after `from`; false when there is none.
+  auto const skipPast = [&](std::size_t from, std::string_view end) {
+    std::size_t const stop = from <= text.size() ? text.find(end, from) : std::string_view::npos;
+    i = stop == std::string_view::npos ? text.size() : stop + end.size();
+    return stop != std::string_view::npos;
+  };
+  auto const skipSpace = [&] {
+    while (isXmlSpace(at(i))) ++i;
+  };
+
   std::size_t depth = 0;
-  unsigned long line = 1;
-  std::size_t i = 0;
-  auto const skipPast = [&](std::string_view end) {
-    std::size_t stop = text.find(end, i);
-    stop = stop == std::string_view::npos ? text.size() : stop + end.size();
-    line += static_cast<unsigned long>(std::count(text.begin() + i, text.begin() + stop, '\n'));
-    i = stop;
-  };
-  auto const startsWith = [&](std::string_view prefix) {
-    return text.compare(i, prefix.size(), prefix) == 0;
-  };
-  while (i < text.size()) {
-    char const c = text[i];
-    if (c != '<') {
-      line += c == '\n' ? 1 : 0;
-      ++i;
-    } else if (startsWith("<!--")) {
-      skipPast("-->");
-    } else if (startsWith("<![CDATA[")) {
-      skipPast("]]>");
-    } else if (startsWith("<?")) {
-      skipPast("?>");
-    } else if (startsWith("<!")) {
-      skipPast(">");
-    } else if (startsWith("</")) {
-      depth -= depth > 0 ? 1 : 0;
-      skipPast(">");
+  while (true) {
+    if (depth == 0) {
+      // Between top-level nodes only white space may stand.
+      skipSpace();
+      if (at(i) != '<') return std::nullopt;
     } else {
-      std::size_t const tagLine = line;
-      char quote = 0;
-      std::size_t j = i + 1;
-      for (; j < text.size(); ++j) {
-        char const d = text[j];
-        line += d == '\n' ? 1 : 0;
-        if (quote != 0) {
-          quote = d == quote ? 0 : quote;
-        } else if (d == '"' || d == '\'') {
-          quote = d;
-        } else if (d == '>') {
-          break;
+      i = text.find('<', i);  // character data ends at the next markup
+      if (i == std::string_view::npos) return std::nullopt;
+    }
+    std::size_t const start = i;
+    char const kind = at(i + 1);
+    if (kind == '/' && depth > 0) {
+      i += 2;
+      while (isNameChar(at(i))) ++i;
+      skipSpace();
+      if (at(i) != '>') return std::nullopt;
+      ++i;
+      --depth;
+    } else if (kind == '?') {
+      // The XML declaration's text starts after "<?xml ", a processing
+      // instruction's right after "<?".
+      bool const declaration = (at(i + 2) == 'x' || at(i + 2) == 'X') &&
+                               (at(i + 3) == 'm' || at(i + 3) == 'M') &&
+                               (at(i + 4) == 'l' || at(i + 4) == 'L') && isXmlSpace(at(i + 5));
+      if (!skipPast(i + (declaration ? 6 : 2), "?>")) return std::nullopt;
+    } else if (kind == '!') {
+      if (startsWith(i + 2, "--")) {
+        if (!skipPast(i + 4, "-->")) return std::nullopt;
+      } else if (startsWith(i + 2, "[CDATA[")) {
+        if (!skipPast(i + 9, "]]>")) return std::nullopt;
+      } else if (startsWith(i + 2, "DOCTYPE") && isXmlSpace(at(i + 9))) {
+        // Ends at the first '>' outside brackets.
+        i += 10;
+        int brackets = 0;
+        for (; i < text.size() && (brackets > 0 || text[i] != '>'); ++i) {
+          brackets += text[i] == '[' ? 1 : text[i] == ']' && brackets > 0 ? -1 : 0;
         }
+        if (i == text.size()) return std::nullopt;
+        ++i;
+      } else if (!skipPast(i + 2, ">")) {
+        return std::nullopt;
       }
-      bool const selfClosing = j < text.size() && text[j - 1] == '/';
-      if (!selfClosing && ++depth > limit) {
-        return tagLine;
+    } else {
+      ++i;
+      std::size_t const name = i;
+      while (isNameChar(at(i))) ++i;
+      if (i == name) return std::nullopt;
+      skipSpace();
+      while (isAttributeNameChar(at(i))) {
+        while (isAttributeNameChar(at(i))) ++i;
+        skipSpace();
+        if (at(i) != '=') return std::nullopt;
+        ++i;
+        skipSpace();
+        char const quote = at(i);
+        if (quote != '"' && quote != '\'') return std::nullopt;
+        if (!skipPast(i + 1, std::string_view(&quote, 1))) return std::nullopt;
+        skipSpace();
       }
-      i = j + 1;
+      if (at(i) == '>') {
+        ++i;
+        if (++depth > limit) return start;
+      } else if (at(i) == '/' && at(i + 1) == '>') {
+        i += 2;
+      } else {
+        return std::nullopt;
+      }
     }
   }
-  return std::nullopt;
 }
 
 std::string readWholeFile(std::string const& fileName) {
@@ -142,10 +190,11 @@ struct TemporaryFile {
 
 void readXmlFile(std::string const& fileName, boost::property_tree::ptree& tree, int flags) {
   std::string const text = readWholeFile(fileName);
-  if (auto const line = lineBeyondDepth(text, MAX_XML_NESTING_DEPTH)) {
+  if (auto const start = startBeyondDepth(text, MAX_XML_NESTING_DEPTH)) {
+    auto const line = 1 + std::count(text.begin(), text.begin() + *start, '\n');
     throw xml_parser_error(
         "elements are nested deeper than " + std::to_string(MAX_XML_NESTING_DEPTH) + " levels",
-        fileName, *line);
+        fileName, static_cast<unsigned long>(line));
   }
   boost::property_tree::ptree parsed;
   std::istringstream stream(text);

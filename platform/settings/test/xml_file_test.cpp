@@ -107,6 +107,66 @@ TEST_F(XmlFiles, DepthLimitCountsOnlyElements) {
   EXPECT_NO_THROW(settings.addXML(file("deep.xml", xml)));
 }
 
+std::string repeated(std::string const& text, std::size_t count) {
+  std::string result;
+  for (std::size_t i = 0; i < count; ++i) result += text;
+  return result;
+}
+
+// Markup that a scan looser than the reader's own rules would misread: each
+// document is well formed for the reader and nests 300 levels or more, but
+// hides most of its levels from such a scan (in a quoted run that is no
+// attribute value, or behind end tags the reader skips as part of a DOCTYPE,
+// a processing instruction or a comment). The reader recurses once per
+// level, so a miscount lets a deep enough file overflow the stack.
+struct HiddenDepth {
+  char const* what;
+  std::string content;
+};
+void PrintTo(HiddenDepth const& c, std::ostream* out) { *out << c.what; }
+
+class HiddenDepthFiles : public XmlFiles, public ::testing::WithParamInterface<HiddenDepth> {};
+
+TEST_P(HiddenDepthFiles, AreRefusedAsTooDeep) {
+  SettingsManager settings;
+  try {
+    settings.addXML(file("hidden.xml", GetParam().content));
+    FAIL() << "no exception";
+  } catch (xml_parser_error const& error) {
+    EXPECT_THAT(error.what(), HasSubstr("nested deeper than 256"));
+  }
+}
+
+// 200 levels, then markup holding 200 end tags that the reader skips.
+std::string levelsBehind(std::string const& open, std::string const& close) {
+  return repeated(repeated("<a>", 200) + open + repeated("</a>", 200) + close, 2) +
+         repeated("</a>", 400);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HiddenDepthFiles,
+    ::testing::Values(
+        HiddenDepth{"quote in an element name", "<r><x\">" + nested(300) + "</x\"></r>"},
+        HiddenDepth{"quote in an attribute name", "<r k\"ey=\"v\">" + nested(300) + "</r>"},
+        HiddenDepth{"DOCTYPE with a bracketed subset", levelsBehind("<!DOCTYPE d [", "]>")},
+        HiddenDepth{"processing instruction opened by <?>", levelsBehind("<?>", "?>")},
+        HiddenDepth{"comment opened by <!-->", levelsBehind("<!-->", "-->")}));
+
+TEST_F(XmlFiles, DepthLimitFollowsTheReadersMarkupRules) {
+  // 256 levels, each with markup whose text looks like start tags: none of it
+  // opens an element for the reader, so the file is within the limit. The
+  // reader ends the text at the first NUL byte.
+  std::string xml =
+      "\xEF\xBB\xBF<!DOCTYPE d [<!ELEMENT a ANY> <e> <!ATTLIST a k CDATA \"<e>\">]>\n";
+  for (int i = 0; i < 256; ++i) {
+    xml += "<a k='\"<b>' q=\"'<c>\"><?p <d> ?><!x <f><!--<g>--> <![CDATA[<h>]]>&lt;i>";
+  }
+  xml += repeated("</a >", 256) + std::string(1, '\0') + repeated("<z>", 300);
+  SettingsManager settings;
+  EXPECT_NO_THROW(settings.addXML(file("deep.xml", xml)));
+  EXPECT_EQ(settings.get<std::string>(repeated("a.", 255) + "a.<xmlattr>.k"), "\"<b>");
+}
+
 TEST_F(XmlFiles, DirectoryIsNotASettingsFile) {
   SettingsManager settings;
   EXPECT_THROW(settings.addXML(folder_.string()), xml_parser_error);
