@@ -12,6 +12,7 @@
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,22 @@ std::vector<std::string> lidarNames(std::string const& list) {
   std::vector<std::string> names;
   boost::split(names, list, boost::is_any_of(","), boost::token_compress_on);
   return names;
+}
+
+/// Reads the XML file `fileName` into `tree` (trimming white space).
+/// @throws boost::property_tree::xml_parser_error as utils::readXmlFile does,
+///         and also when the file holds no element at all (empty, only a
+///         declaration or comments, or text that ends at a NUL byte): that is
+///         no XML document, and reading on would report the missing content
+///         as a missing setting.
+void readXmlDocument(std::string const& fileName, ptree& tree) {
+  utils::readXmlFile(fileName, tree, boost::property_tree::xml_parser::trim_whitespace);
+  bool const hasElement = std::any_of(tree.begin(), tree.end(), [](ptree::value_type const& top) {
+    return top.first != "<xmlcomment>";
+  });
+  if (!hasElement) {
+    throw boost::property_tree::xml_parser_error("no root element", fileName, 0);
+  }
 }
 
 }  // namespace
@@ -84,8 +101,7 @@ int runSettingsConverter(int argc, char const* const* argv, std::ostream& out, s
 
   ptree templateSettings;
   try {
-    utils::readXmlFile(values.templateFile, templateSettings,
-                       boost::property_tree::xml_parser::trim_whitespace);
+    readXmlDocument(values.templateFile, templateSettings);
   } catch (boost::property_tree::file_parser_error const&) {
     err << "\nUnable to parse " << product << " template file. Is it in the correct format?\n"
         << std::endl;
@@ -102,8 +118,7 @@ int runSettingsConverter(int argc, char const* const* argv, std::ostream& out, s
     }
     pellam.emplace();
     try {
-      utils::readXmlFile(values.pellamFile, *pellam,
-                         boost::property_tree::xml_parser::trim_whitespace);
+      readXmlDocument(values.pellamFile, *pellam);
     } catch (boost::property_tree::file_parser_error const&) {
       err << "\nUnable to parse Pellam calibration file. Is it in the correct format?\n"
           << std::endl;

@@ -2,28 +2,22 @@
 // its exit status, standard output, standard error and output file are
 // checked.
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "converter_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using boost::property_tree::ptree;
-
-std::string const CONVERTER = OSTREL_SETTINGS_CONVERTER;
-std::string const EXAMPLES = OSTREL_EXAMPLES_DIR;
+using namespace ostrel::settings_converter::test;
 
 // The option group as the options library lays it out: 80 columns, the
 // descriptions from column 39 (the longest option plus one space), each line
@@ -55,66 +49,6 @@ std::string const HELP =
     "                                       (required when using a Pellam \n"
     "                                       calibration file from a version earlier \n"
     "                                       than Kestrin)\n";
-
-std::string const BEGINNING = "Settings Converter Tool beginning conversion.\n\n";
-std::string const HALCETT_STEP = "Converting Halcett settings to Tarvio settings.\n";
-std::string const PELLAM_STEP = "Converting Pellam calibration info to Tarvio settings.\n";
-
-std::string successText(std::string const& output) {
-  return "Successfully converted input data. New Tarvio settings file written to:\n\t" + output +
-         "\n\n";
-}
-
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string fileText(fs::path const& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void writeFile(fs::path const& path, std::string const& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-/// Runs the converter with `args`, its standard streams captured in files of
-/// `scratch`.
-RunResult runConverter(std::vector<std::string> const& args, fs::path const& scratch) {
-  fs::path const outFile = scratch / "stdout.txt";
-  fs::path const errFile = scratch / "stderr.txt";
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(CONVERTER.c_str()));
-  for (std::string const& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-
-  pid_t const child = ::fork();
-  if (child == 0) {
-    int const out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int const err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(127);
-    ::execv(CONVERTER.c_str(), argv.data());
-    ::_exit(127);
-  }
-  RunResult result;
-  int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child) {
-    ADD_FAILURE() << "could not run " << CONVERTER;
-    return result;
-  }
-  if (WIFEXITED(status)) {
-    result.status = WEXITSTATUS(status);
-  } else {
-    ADD_FAILURE() << "converter ended by signal " << WTERMSIG(status);
-  }
-  result.out = fileText(outFile);
-  result.err = fileText(errFile);
-  return result;
-}
 
 /// A fresh scratch folder per test, with broken and odd input files beside
 /// the samples.
