@@ -3,6 +3,7 @@
 #include <ostrel/settings/xml_file.h>
 
 #include <boost/algorithm/string/split.hpp>
+#include <boost/property_tree/exceptions.hpp>
 
 #include <iterator>
 #include <stdexcept>
@@ -77,7 +78,19 @@ void SettingsManager::rebindPathStack(SettingsManager const& other) {
   }
 }
 
+void SettingsManager::requireNamedLevels(std::string const& key) {
+  // The property tree would add an element named "" for such a level (which
+  // cannot be written as XML), and a trailing '.' breaks the precondition of
+  // its put_child.
+  if (!key.empty() &&
+      (key.front() == '.' || key.back() == '.' || key.find("..") != std::string::npos)) {
+    throw boost::property_tree::ptree_bad_path("settings key has an empty level",
+                                               Tree::path_type(key));
+  }
+}
+
 void SettingsManager::pathPush(std::string const& name) {
+  requireNamedLevels(name);
   Tree& node = currentNode();
   auto child = node.get_child_optional(name);
   Tree* next = child ? &*child : &node.put_child(name, Tree());

@@ -95,6 +95,44 @@ TEST(SettingsKeys, ExistsAndDeletePath) {
   EXPECT_EQ(settings.get<int>("A.D"), 2);
 }
 
+// A key level without a name would make an element without a name, which
+// XML cannot hold; the property tree's put_child even asserts on a trailing
+// '.'. Pushing or setting such a key is refused and changes nothing.
+class EmptyLevelKey : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(EmptyLevelKey, PushAndSetRefuseItAndChangeNothing) {
+  SettingsManager settings;
+  settings.set("A.b", 1);
+  settings.pathPush("A");
+  SettingsManager::Tree const before = settings.tree();
+
+  EXPECT_THROW(settings.pathPush(GetParam()), ptree_bad_path);
+  EXPECT_EQ(settings.pathDepth(), 1u);
+  EXPECT_EQ(settings.currentPath(), "A");
+  EXPECT_THROW(settings.set(GetParam(), 2), ptree_bad_path);
+  EXPECT_THROW(settings.set(GetParam(), "text"), ptree_bad_path);
+  EXPECT_EQ(settings.tree(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, EmptyLevelKey,
+                         ::testing::Values("b.", "B.c.", ".", "..", ".b", "b..c"));
+
+// Element names may hold '.', which keys read as a level separator. The file
+// (found by fuzzing) has one element whose name ends in '.': pushing that name
+// is refused instead of reaching the property tree's assertion.
+TEST(SettingsKeys, ElementNameEndingInDotIsRefusedAsAKey) {
+  SettingsManager settings;
+  settings.addXML(OSTREL_TEST_DATA_DIR "/element-name-ending-in-dot.xml");
+  ASSERT_EQ(settings.tree().size(), 1u);
+  std::string const name = settings.tree().front().first;
+  ASSERT_EQ(name.back(), '.');
+  SettingsManager::Tree const before = settings.tree();
+
+  EXPECT_THROW(settings.pathPush(name), ptree_bad_path);
+  EXPECT_EQ(settings.pathDepth(), 0u);
+  EXPECT_EQ(settings.tree(), before);
+}
+
 TEST(SettingsKeys, DeletePathIsRelativeToTheCurrentNode) {
   SettingsManager settings;
   settings.set("Outer.key", 1);

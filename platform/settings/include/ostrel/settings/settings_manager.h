@@ -41,6 +41,9 @@ class OSTREL_SETTINGS_MANAGER_EXPORT SettingsManager : public LoggedComponent {
 
   /// Makes the child `name` of the current node current, creating it when
   /// missing. A dotted name ("A.B") is one step: one `pathPop` returns.
+  /// @throws boost::property_tree::ptree_bad_path when `name` has an empty
+  ///         level (".A", "A.", "A..B"); the position and tree are then
+  ///         unchanged.
   void pathPush(std::string const& name);
 
   /// Makes the `index`-th direct child called `name` (from 0, in document
@@ -82,8 +85,11 @@ class OSTREL_SETTINGS_MANAGER_EXPORT SettingsManager : public LoggedComponent {
   /// value (its children stay). Numbers are written in the classic locale with
   /// enough digits to read back exactly. Logs a debug line
   /// "set <path>.<key> to: <text>" before the write.
+  /// @throws boost::property_tree::ptree_bad_path when `key` has an empty
+  ///         level (".A", "A.", "A..B"); nothing is then written.
   template <typename T>
   void set(std::string const& key, T const& value) {
+    requireNamedLevels(key);
     std::string const text = settings_detail::toText(value);
     getLogger().debugStream() << "set " << currentPath() << "." << key << " to: " << text;
     currentNode().put(key, text);
@@ -133,6 +139,12 @@ class OSTREL_SETTINGS_MANAGER_EXPORT SettingsManager : public LoggedComponent {
   };
 
   Tree& currentNode() { return *stack_.back().node; }
+
+  /// Refuses a key that would create an element without a name: one with a
+  /// leading or trailing '.' or two '.' in a row. The empty key, which names
+  /// the current node itself, is accepted.
+  /// @throws boost::property_tree::ptree_bad_path naming the key.
+  static void requireNamedLevels(std::string const& key);
 
   /// Points the copied stack at the nodes of this store's own tree that stand
   /// where `other`'s stack points in its tree.
