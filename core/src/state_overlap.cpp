@@ -1,6 +1,8 @@
 // GCC 12 reports a false "may be used uninitialized" inside Boost.Geometry's
 // rescaling policy when its overlay code is inlined into this file.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #include <ostrel/core/state.h>
 

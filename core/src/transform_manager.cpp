@@ -1,6 +1,8 @@
 // GCC 12 reports boost::optional members inside Boost.Graph's edge iterators
 // (used by copy_graph) as possibly uninitialised: a known false positive.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #include <ostrel/core/transform_manager.h>
 

@@ -12,10 +12,13 @@ namespace cloud_pipeline {
 /// A world-frame LiDAR return with its beam number and display colour:
 /// x, y, z, intensity, ring and PCL's packed rgb.
 struct EIGEN_ALIGN16 ColoredRingPoint {
-  PCL_ADD_POINT4D;
+  // PCL's field macros declare an anonymous struct inside an anonymous union
+  // (so that x and data[0] are one float), a GNU extension that every PCL
+  // point relies on; __extension__ marks that use as intended.
+  __extension__ PCL_ADD_POINT4D;
   float intensity;
   std::uint16_t ring;
-  PCL_ADD_RGB;
+  __extension__ PCL_ADD_RGB;
 
   PCL_MAKE_ALIGNED_OPERATOR_NEW
 };

@@ -11,7 +11,10 @@ namespace ostrel::modules {
 /// `data[3]`, is the homogeneous coordinate, 1 for a point). Default
 /// construction gives (0, 0, 0, 1).
 struct EIGEN_ALIGN16 PCL_PointXYZ {
-  PCL_ADD_POINT4D;
+  // PCL's field macros declare an anonymous struct inside an anonymous union
+  // (so that x and data[0] are one float), a GNU extension that every PCL
+  // point relies on; __extension__ marks that use as intended.
+  __extension__ PCL_ADD_POINT4D;
 
   PCL_PointXYZ() : PCL_PointXYZ(0.0f, 0.0f, 0.0f) {}
   /// The point (x, y, z, 1).

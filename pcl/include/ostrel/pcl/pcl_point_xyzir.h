@@ -16,7 +16,10 @@ struct EIGEN_ALIGN16 PCL_PointXYZIR {
   /// The ring of a point that belongs to no beam.
   static constexpr std::uint16_t NO_RING = 0xFFFF;
 
-  PCL_ADD_POINT4D;
+  // PCL's field macros declare an anonymous struct inside an anonymous union
+  // (so that x and data[0] are one float), a GNU extension that every PCL
+  // point relies on; __extension__ marks that use as intended.
+  __extension__ PCL_ADD_POINT4D;
   float intensity;
   std::uint16_t ring;
 

@@ -12,7 +12,10 @@ namespace ostrel::modules {
 /// A labelled point: x, y, z in PCL's aligned four-float layout and a 64-bit
 /// label `n`. Default construction gives (0, 0, 0, 1) and label 0.
 struct EIGEN_ALIGN16 PCL_PointXYZN {
-  PCL_ADD_POINT4D;
+  // PCL's field macros declare an anonymous struct inside an anonymous union
+  // (so that x and data[0] are one float), a GNU extension that every PCL
+  // point relies on; __extension__ marks that use as intended.
+  __extension__ PCL_ADD_POINT4D;
   std::int64_t n;
 
   PCL_PointXYZN() : PCL_PointXYZN(0.0f, 0.0f, 0.0f) {}
