@@ -3,6 +3,8 @@ BUILD_DIR      ?= build
 SANITIZE_DIR   ?= build-sanitize
 TSAN_DIR       ?= build-tsan
 RELEASE_DIR    ?= build-release
+FUZZ_DIR       ?= build-fuzz
+FUZZ_SECONDS   ?= 60
 PREFIX         ?= /usr/local
 GENERATOR      ?= Ninja
 CMAKE_ARGS     ?=
@@ -19,7 +21,12 @@ export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 TSAN_FLAGS := -fsanitize=thread -fno-omit-frame-pointer
 export TSAN_OPTIONS ?= halt_on_error=1:second_deadlock_stack=1
 
-.PHONY: deps configure build test test-sanitize test-tsan bench install check-install format clean demo docs
+# Coverage-guided fuzzing with clang's libFuzzer: the libraries get the
+# fuzzer's coverage hooks and the sanitizers, the fuzz targets link libFuzzer.
+FUZZ_FLAGS := -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all \
+  -fno-omit-frame-pointer -g -O1
+
+.PHONY: deps configure build test test-sanitize test-tsan bench fuzz install check-install format clean demo docs
 
 deps:
 	./scripts/install-deps.sh
@@ -53,6 +60,17 @@ bench: deps
 	cmake --build $(RELEASE_DIR)
 	./scripts/run-benchmarks.sh $(RELEASE_DIR)/bench
 
+# Runs every fuzz target for FUZZ_SECONDS seconds (make fuzz FUZZ_SECONDS=30).
+fuzz:
+	./scripts/install-deps.sh fuzz
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G $(GENERATOR) --no-warn-unused-cli -DCMAKE_BUILD_TYPE=Debug \
+	  -DOSTREL_BUILD_TESTS=OFF -DOSTREL_BUILD_BENCHMARKS=OFF -DOSTREL_BUILD_FUZZERS=ON \
+	  -DCMAKE_CXX_FLAGS="$(FUZZ_FLAGS)" -DCMAKE_C_FLAGS="$(FUZZ_FLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+	  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" $(CMAKE_ARGS)
+	cmake --build $(FUZZ_DIR)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) ./scripts/run-fuzzers.sh $(FUZZ_DIR)
+
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
@@ -63,7 +81,7 @@ format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR) $(RELEASE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR) $(RELEASE_DIR) $(FUZZ_DIR)
 
 DEMO_OUTPUT := $(BUILD_DIR)/demo/tarvio-settings.xml
 DEMO_CLOUD  := $(BUILD_DIR)/demo/cloud_pipeline.pcd
