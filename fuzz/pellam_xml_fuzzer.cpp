@@ -57,11 +57,9 @@ void convert(ptree const& calibration, std::vector<std::string> const& lidars,
   }
   try {
     processor.convertPellamCalibrationSettings();
-  } catch (boost::property_tree::ptree_bad_path const&) {
-    ostrel::fuzz::check(processor.getOutputSettings() == ostrel::fuzz::tarvioTemplate(),
-                        "a failed conversion changed the output");
-    return;
   } catch (std::runtime_error const&) {
+    // A missing node (ptree_bad_path) or a reported cause, as the program
+    // reports them.
     ostrel::fuzz::check(processor.getOutputSettings() == ostrel::fuzz::tarvioTemplate(),
                         "a failed conversion changed the output");
     return;
