@@ -17,8 +17,12 @@ export ASAN_OPTIONS  ?= detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 
 # The thread sanitizer runs only the programs whose cases use threads (CTest
-# label "concurrency"); a reported race fails the run.
+# label "concurrency"); a reported race fails the run. GCC notes that TSan
+# does not model atomic_thread_fence, which Boost.Asio's handler completion
+# uses; ConvertIP only opens a probe socket on the calling thread and never
+# runs an io_context, so that note is switched off for the C++ sources.
 TSAN_FLAGS := -fsanitize=thread -fno-omit-frame-pointer
+TSAN_CXX_FLAGS := -O1 $(TSAN_FLAGS) -Wno-maybe-uninitialized -Wno-tsan
 export TSAN_OPTIONS ?= halt_on_error=1:second_deadlock_stack=1
 
 # Coverage-guided fuzzing with clang's libFuzzer: the libraries get the
@@ -49,7 +53,7 @@ test-sanitize: deps
 
 test-tsan: deps
 	cmake -S . -B $(TSAN_DIR) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
-	  -DOSTREL_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS="-O1 $(TSAN_FLAGS) -Wno-maybe-uninitialized" \
+	  -DOSTREL_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS="$(TSAN_CXX_FLAGS)" \
 	  -DCMAKE_C_FLAGS="-O1 $(TSAN_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(TSAN_FLAGS)" \
 	  -DCMAKE_SHARED_LINKER_FLAGS="$(TSAN_FLAGS)" $(CMAKE_ARGS)
 	cmake --build $(TSAN_DIR) --target concurrency_tests
