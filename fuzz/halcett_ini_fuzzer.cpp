@@ -27,21 +27,14 @@ using ostrel::tarvio::SettingsFileProcessor;
 void convert(ptree const& halcett, bool addMissingPlaces) {
   SettingsFileProcessor processor(ostrel::fuzz::tarvioTemplate(), halcett, boost::none,
                                   addMissingPlaces, false);
-  try {
-    processor.convertHalcettSettings();
-  } catch (boost::property_tree::ptree_bad_path const&) {
-    ostrel::fuzz::check(processor.getOutputSettings() == ostrel::fuzz::tarvioTemplate(),
-                        "a failed conversion changed the output");
-    return;
-  }
-  ostrel::fuzz::writeOutput(processor.getOutputSettings());
+  ostrel::fuzz::convertAndCheck<boost::property_tree::ptree_bad_path>(
+      processor, [&] { processor.convertHalcettSettings(); });
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  ostrel::fuzz::quietLogging();
-  ostrel::fuzz::tarvioTemplate();
+  ostrel::fuzz::startConverterFuzzing();
   return 0;
 }
 

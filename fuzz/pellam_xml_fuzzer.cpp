@@ -55,23 +55,16 @@ void convert(ptree const& calibration, std::vector<std::string> const& lidars,
   if (worldLidar) {
     processor.setWorldLidar(*worldLidar);
   }
-  try {
-    processor.convertPellamCalibrationSettings();
-  } catch (std::runtime_error const&) {
-    // A missing node (ptree_bad_path) or a reported cause, as the program
-    // reports them.
-    ostrel::fuzz::check(processor.getOutputSettings() == ostrel::fuzz::tarvioTemplate(),
-                        "a failed conversion changed the output");
-    return;
-  }
-  ostrel::fuzz::writeOutput(processor.getOutputSettings());
+  // A missing node (ptree_bad_path) or a named cause, as the program reports
+  // them: both are runtime errors.
+  ostrel::fuzz::convertAndCheck<std::runtime_error>(
+      processor, [&] { processor.convertPellamCalibrationSettings(); });
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  ostrel::fuzz::quietLogging();
-  ostrel::fuzz::tarvioTemplate();
+  ostrel::fuzz::startConverterFuzzing();
   return 0;
 }
 
