@@ -235,7 +235,13 @@ TEST_F(ThreadPool, FuturesCarryResultsAndExceptions) {
   std::future<std::string> moved =
       pool.enqueue([](std::unique_ptr<std::string> text) { return *text + "!"; },
                    std::make_unique<std::string>("owned"));
-  std::future<void> failed = pool.enqueue([] { throw std::out_of_range("no such frame"); });
+  // A shared future keeps the task's result alive while the exception is
+  // read. std::future::get() lets go of it before the handler runs, so the
+  // worker may free the exception once the handler ends; the C++ runtime
+  // orders that with a reference count the thread sanitizer cannot see, and
+  // the sanitizer would take the free for a race with the read.
+  std::shared_future<void> failed =
+      pool.enqueue([] { throw std::out_of_range("no such frame"); }).share();
 
   EXPECT_EQ(sum.get(), 5);
   EXPECT_EQ(moved.get(), "owned!");
