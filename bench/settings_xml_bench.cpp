@@ -66,26 +66,29 @@ class SettingsFile {
   fs::path path_;
 };
 
-void BM_ReadXmlFile(benchmark::State& state) {
+/// Reads the file of `state.range(0)` sections with `read` once per iteration.
+template <class Read>
+void measureReads(benchmark::State& state, Read read) {
   SettingsFile const file(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
     ptree tree;
-    ostrel::utils::readXmlFile(file.path(), tree, FLAGS);
+    read(file.path(), tree);
     benchmark::DoNotOptimize(tree);
   }
   state.SetBytesProcessed(state.iterations() *
                           static_cast<std::int64_t>(fs::file_size(file.path())));
 }
 
+void BM_ReadXmlFile(benchmark::State& state) {
+  measureReads(state, [](std::string const& path, ptree& tree) {
+    ostrel::utils::readXmlFile(path, tree, FLAGS);
+  });
+}
+
 void BM_BoostReadXmlAnchor(benchmark::State& state) {
-  SettingsFile const file(static_cast<std::size_t>(state.range(0)));
-  for (auto _ : state) {
-    ptree tree;
-    boost::property_tree::read_xml(file.path(), tree, FLAGS);
-    benchmark::DoNotOptimize(tree);
-  }
-  state.SetBytesProcessed(state.iterations() *
-                          static_cast<std::int64_t>(fs::file_size(file.path())));
+  measureReads(state, [](std::string const& path, ptree& tree) {
+    boost::property_tree::read_xml(path, tree, FLAGS);
+  });
 }
 
 // About 12 KB (a typical settings file) and 1.2 MB.
