@@ -29,7 +29,7 @@ constexpr int FLAGS = boost::property_tree::xml_parser::trim_whitespace |
 
 /// A settings file of `sections` sections of 20 settings each, some with
 /// attributes and comments, as a hand-edited file would have them: about
-/// 1.2 KB per section.
+/// 0.8 KB per section.
 std::string settingsText(std::size_t sections) {
   std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Settings>\n";
   for (std::size_t s = 0; s < sections; ++s) {
@@ -44,8 +44,8 @@ std::string settingsText(std::size_t sections) {
   return text + "</Settings>\n";
 }
 
-/// The settings file of `sections` sections, written once per process into
-/// the temporary folder and removed at exit.
+/// The settings file of `sections` sections, written into the temporary
+/// folder for one benchmark run and removed when it ends.
 class SettingsFile {
  public:
   explicit SettingsFile(std::size_t sections)
@@ -91,7 +91,7 @@ void BM_BoostReadXmlAnchor(benchmark::State& state) {
   });
 }
 
-// About 12 KB (a typical settings file) and 1.2 MB.
+// About 8 KB (a typical settings file) and 0.8 MB.
 BENCHMARK(BM_ReadXmlFile)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BoostReadXmlAnchor)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
