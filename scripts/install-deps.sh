@@ -16,6 +16,12 @@ packages=(
   libbenchmark-dev
   libtf2-dev
   clang-format
+  python3-dev
+  pybind11-dev
+  python3-numpy
+  python3-pytest
+  python3-tf2
+  python3-shapely
 )
 case "${1:-}" in
   docs) packages=(doxygen) ;;  # `make docs` needs only the API reference generator

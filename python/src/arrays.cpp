@@ -1,7 +1,9 @@
 #include "arrays.h"
 
 #include <cmath>
+#include <optional>
 #include <sstream>
+#include <utility>
 
 namespace py = pybind11;
 
@@ -37,8 +39,47 @@ py::array_t<float> floatArray(py::handle value, char const* name) {
   return py::array_t<float>(array.attr("astype")("float32"));
 }
 
+namespace {
+
+/// The numbers of a flat tuple or list of `count` Python ints and floats,
+/// read without going through NumPy (the common case of a small literal such
+/// as a position); nothing when `value` is anything else.
+std::optional<std::vector<double>> plainNumbers(py::handle value, py::ssize_t count) {
+  if (!py::isinstance<py::tuple>(value) && !py::isinstance<py::list>(value)) return std::nullopt;
+  py::sequence const items = py::reinterpret_borrow<py::sequence>(value);
+  if (static_cast<py::ssize_t>(items.size()) != count) return std::nullopt;
+  std::vector<double> numbers;
+  numbers.reserve(static_cast<std::size_t>(count));
+  for (py::handle item : items) {
+    if (!PyFloat_CheckExact(item.ptr()) && !PyLong_CheckExact(item.ptr())) return std::nullopt;
+    double const number = PyFloat_AsDouble(item.ptr());
+    if (number == -1.0 && PyErr_Occurred()) {
+      PyErr_Clear();
+      return std::nullopt;
+    }
+    numbers.push_back(number);
+  }
+  return numbers;
+}
+
+void requireFinite(std::vector<double> const& values, char const* name) {
+  for (double const v : values) {
+    if (!std::isfinite(v)) {
+      throw py::value_error(std::string(name) + " must be finite, got " + std::to_string(v));
+    }
+  }
+}
+
+}  // namespace
+
 std::vector<double> finiteValues(py::handle value, char const* name,
                                  std::vector<py::ssize_t> const& shape) {
+  if (shape.size() == 1) {
+    if (std::optional<std::vector<double>> numbers = plainNumbers(value, shape[0])) {
+      requireFinite(*numbers, name);
+      return std::move(*numbers);
+    }
+  }
   py::array array = asArray(value);
   char const kind = array.dtype().kind();
   if (kind != 'f' && kind != 'i' && kind != 'u') {
@@ -59,11 +100,7 @@ std::vector<double> finiteValues(py::handle value, char const* name,
   }
   auto const numbers = py::array_t<double, py::array::c_style | py::array::forcecast>(array);
   std::vector<double> values(numbers.data(), numbers.data() + numbers.size());
-  for (double const v : values) {
-    if (!std::isfinite(v)) {
-      throw py::value_error(std::string(name) + " must be finite, got " + std::to_string(v));
-    }
-  }
+  requireFinite(values, name);
   return values;
 }
 

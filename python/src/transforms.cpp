@@ -28,8 +28,9 @@ using Method = TransformManager::InterpolationMethod;
 
 /// The orientation argument: (w, x, y, z) as stored, or a 3 × 3 rotation.
 Eigen::Quaternionf orientationFrom(py::handle value) {
-  py::array const array = asArray(value);
-  if (array.ndim() == 2) {
+  bool const flat =
+      (py::isinstance<py::tuple>(value) || py::isinstance<py::list>(value)) && py::len(value) == 4;
+  if (!flat && asArray(value).ndim() == 2) {
     Eigen::Matrix3f const rotation = matrix3(value, "orientation");
     bool const orthonormal =
         (rotation.transpose() * rotation - Eigen::Matrix3f::Identity()).cwiseAbs().maxCoeff() <
@@ -151,31 +152,36 @@ Pose getTransform(TransformManager const& manager, std::string const& from, std:
     py::gil_scoped_release release;
     status = manager.getTransform(from, to, time, method, pose);
   }
-  require(status, "no transform from '" + from + "' to '" + to + "' at time " +
-                      std::to_string(time) + " (" + methodName + ")");
+  if (status != TransformManager::Success) {
+    require(status, "no transform from '" + from + "' to '" + to + "' at time " +
+                        std::to_string(time) + " (" + methodName + ")");
+  }
   return pose;
 }
 
 /// Mean seconds of one `getTransform` call, timed in C++ over `repeats`
-/// calls; the benchmarks compare it with the same lookup from Python.
+/// passes through `times`; the benchmarks compare it with the same lookups
+/// made from Python.
 double timeGetTransform(TransformManager const& manager, std::string const& from,
-                        std::string const& to, long time, std::string const& methodName,
-                        int repeats) {
+                        std::string const& to, std::vector<long> const& times,
+                        std::string const& methodName, int repeats) {
   Method const method = methodFrom(methodName);
-  if (repeats <= 0) throw py::value_error("repeats must be positive");
-  py::gil_scoped_release release;
-  Pose pose;
+  if (repeats <= 0 || times.empty()) throw py::value_error("repeats and times must not be empty");
   int failures = 0;
-  auto const start = std::chrono::steady_clock::now();
-  for (int i = 0; i < repeats; ++i) {
-    failures += manager.getTransform(from, to, time, method, pose) != TransformManager::Success;
+  std::chrono::duration<double> elapsed{};
+  {
+    py::gil_scoped_release release;
+    Pose pose;
+    auto const start = std::chrono::steady_clock::now();
+    for (int i = 0; i < repeats; ++i) {
+      for (long const time : times) {
+        failures += manager.getTransform(from, to, time, method, pose) != TransformManager::Success;
+      }
+    }
+    elapsed = std::chrono::steady_clock::now() - start;
   }
-  std::chrono::duration<double> const elapsed = std::chrono::steady_clock::now() - start;
-  if (failures != 0) {
-    py::gil_scoped_acquire gil;
-    throw py::value_error("the timed lookup failed");
-  }
-  return elapsed.count() / repeats;
+  if (failures != 0) throw py::value_error("a timed lookup failed");
+  return elapsed.count() / (static_cast<double>(repeats) * static_cast<double>(times.size()));
 }
 
 void loadTransforms(TransformManager& manager, std::string const& path, std::string const& root) {
@@ -272,8 +278,9 @@ void bindTransformManager(py::module_& module) {
            "earlier list and keeping the rest of an existing file.\n\n"
            "Raises ostrel.TransformError (status \"NotFound\") when there are no frames.")
       .def("_time_get_transform", &timeGetTransform, py::arg("from_frame"), py::arg("to_frame"),
-           py::arg("time"), py::arg("method"), py::arg("repeats"),
-           "Benchmark aid: mean seconds of one lookup, timed in C++ over `repeats` calls.");
+           py::arg("times"), py::arg("method"), py::arg("repeats"),
+           "Benchmark aid: mean seconds of one lookup, timed in C++ over `repeats` passes "
+           "through `times`.");
 }
 
 }  // namespace
