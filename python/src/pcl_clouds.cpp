@@ -13,10 +13,11 @@
 #include <utility>
 
 #include <ostrel/otl/cloud.h>
+#include <ostrel/pcl/conversions.h>
 #include <ostrel/pcl/otl_to_pcl_converter.h>
-#include <ostrel/pcl/pcl_to_otl_converter.h>
 
 #include "bindings.h"
+#include "pcd_files.h"
 
 namespace py = pybind11;
 
@@ -110,6 +111,9 @@ void bindPclCloud(py::module_& module, char const* name, char const* doc) {
           "stamp_us", [](Handle const& h) { return h.cloud->header.stamp; },
           [](Handle& h, std::uint64_t stamp) { h.cloud->header.stamp = stamp; },
           "The header's time stamp in microseconds.")
+      .def("save_pcd", &savePcd<Point>, py::arg("path"),
+           "Writes the cloud as a binary PCD file with PCL's own writer.\n\n"
+           "Raises OSError when the file cannot be written (an empty cloud included).")
       .def("__len__", [](Handle const& h) { return h.cloud->points.size(); })
       .def("__repr__", [name](Handle const& h) {
         std::ostringstream text;
@@ -119,35 +123,19 @@ void bindPclCloud(py::module_& module, char const* name, char const* doc) {
       });
 }
 
-/// Runs one cloud through a converter and returns what it emits.
-template <class Converter, class CloudPtr, class Input>
-CloudPtr convertOnce(Input const& input) {
-  Converter converter;
-  CloudPtr result;
-  otl::Connection const connection =
-      converter.connect([&result](CloudPtr cloud) { result = std::move(cloud); });
-  converter.slot(input);
-  return result;
-}
-
 PclCloud<PCL_PointXYZIR> xyziToPcl(otl::XYZICloud const& cloud) {
   py::gil_scoped_release release;
-  return {convertOnce<modules::XYZI_PCL_Converter, modules::XYZIRCloudPtr>(cloud)};
+  return {modules::toPcl(cloud)};
 }
 
 PclCloud<PCL_PointHVDIR> polarToPcl(otl::PolarCloud const& cloud) {
   py::gil_scoped_release release;
-  return {convertOnce<modules::V5I_PCL_Converter, modules::HVDIRCloudPtr>(cloud)};
+  return {modules::toPcl(cloud)};
 }
 
 otl::XYZICloud toSensorCloud(PclCloud<PCL_PointXYZIR> const& handle) {
   py::gil_scoped_release release;
-  modules::PCL_to_XYZI_Converter converter;
-  std::optional<otl::XYZICloud> result;
-  otl::Connection const connection =
-      converter.connect([&result](otl::XYZICloud cloud) { result = std::move(cloud); });
-  converter.slot(handle.cloud);
-  return std::move(*result);
+  return modules::toSensorCloud(*handle.cloud);
 }
 
 /// A Python callable that may be copied and dropped without the GIL: the
@@ -239,6 +227,10 @@ void bindPclClouds(py::module_& module) {
              "× 1000.\n\n"
              "Raises ostrel.InvalidOrganized when width × height differs from the number of "
              "points.");
+  module.def("load_pcd", &loadPcd, py::arg("path"),
+             "Reads a PCD file whose points have x, y, z, intensity and ring fields (as "
+             "PclXYZIRCloud.save_pcd writes them) with PCL's own reader.\n\n"
+             "Raises OSError when the file cannot be read.");
   bindConverter(module);
 }
 

@@ -196,3 +196,32 @@ def test_everything_has_a_docstring():
             if not member_name.startswith("_") and callable(member) or isinstance(member, property):
                 if not member_name.startswith("_"):
                     assert member.__doc__, f"{name}.{member_name}"
+
+
+def test_pcd_files_round_trip(tmp_path, rng):
+    xyz, intensity = xyzi(12, rng)
+    cloud = ostrel.XYZICloud(xyz.reshape(3, 4, 3), intensity.reshape(3, 4), sensor_id="north")
+    path = tmp_path / "scan.pcd"
+    ostrel.to_pcl(cloud).save_pcd(str(path))
+    assert b"DATA binary" in path.read_bytes()
+    loaded = ostrel.load_pcd(str(path))
+    assert (loaded.height, loaded.width) == (3, 4)
+    np.testing.assert_array_equal(loaded.points["ring"], np.repeat([2, 1, 0], 4))
+    back = ostrel.to_sensor_cloud(loaded)
+    np.testing.assert_array_equal(back.xyz, xyz)
+    np.testing.assert_array_equal(back.intensity, intensity)
+
+    polar_path = tmp_path / "polar.pcd"
+    ostrel.to_pcl(ostrel.PolarCloud(xyz, intensity)).save_pcd(str(polar_path))
+    assert b"FIELDS h v d" in polar_path.read_bytes()
+
+
+def test_pcd_failures_raise_os_error(tmp_path):
+    with pytest.raises(OSError, match="cannot read"):
+        ostrel.load_pcd(str(tmp_path / "absent.pcd"))
+    (tmp_path / "junk.pcd").write_text("not a point cloud\n")
+    with pytest.raises(OSError):
+        ostrel.load_pcd(str(tmp_path / "junk.pcd"))
+    pcl_cloud = ostrel.to_pcl(ostrel.XYZICloud(np.ones((2, 3)), np.ones(2)))
+    with pytest.raises(OSError, match="cannot write"):
+        pcl_cloud.save_pcd(str(tmp_path / "no" / "such" / "folder.pcd"))
