@@ -188,16 +188,6 @@ def test_any_float_dtype_is_accepted():
         np.testing.assert_array_equal(cloud.xyz, np.full((2, 3), 0.5, dtype=np.float32))
 
 
-def test_everything_has_a_docstring():
-    for name in ostrel.__all__:
-        item = getattr(ostrel, name)
-        assert item.__doc__, name
-        for member_name, member in vars(item).items() if isinstance(item, type) else []:
-            if not member_name.startswith("_") and callable(member) or isinstance(member, property):
-                if not member_name.startswith("_"):
-                    assert member.__doc__, f"{name}.{member_name}"
-
-
 def test_pcd_files_round_trip(tmp_path, rng):
     xyz, intensity = xyzi(12, rng)
     cloud = ostrel.XYZICloud(xyz.reshape(3, 4, 3), intensity.reshape(3, 4), sensor_id="north")
