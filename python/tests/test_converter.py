@@ -88,3 +88,10 @@ def test_two_threads_convert_at_once():
     assert errors == []
     assert received[0] == [0.0] * 200 and received[1] == [1.0] * 200
     assert len(extra) == 20
+
+
+def test_a_receiver_feeding_its_own_converter_gets_an_error_not_a_deadlock():
+    converter = ostrel.XYZIPclConverter()
+    converter.connect(lambda c: converter.slot(cloud(1)))
+    with pytest.raises(RuntimeError, match="while it delivers"):
+        converter.slot(cloud(1))
