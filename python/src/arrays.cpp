@@ -24,7 +24,7 @@ std::string shapeText(py::array const& array) {
   return text.str();
 }
 
-py::array_t<float> floatArray(py::handle value, char const* name) {
+py::array floatArray(py::handle value, char const* name) {
   py::array array = asArray(value);
   if (array.dtype().kind() != 'f') {
     throw py::type_error(std::string(name) + " must hold floating-point numbers, got dtype " +
@@ -34,9 +34,10 @@ py::array_t<float> floatArray(py::handle value, char const* name) {
     throw py::value_error(std::string(name) +
                           " must be C-contiguous (numpy.ascontiguousarray makes a copy that is)");
   }
-  if (py::isinstance<py::array_t<float>>(array))
-    return py::reinterpret_borrow<py::array_t<float>>(array);
-  return py::array_t<float>(array.attr("astype")("float32"));
+  if (py::isinstance<py::array_t<float>>(array) || py::isinstance<py::array_t<double>>(array)) {
+    return array;
+  }
+  return array.attr("astype")("float32");
 }
 
 namespace {

@@ -19,10 +19,11 @@ pybind11::array asArray(pybind11::handle value);
 /// The shape of `array` as text, "(5, 3)".
 std::string shapeText(pybind11::array const& array);
 
-/// `value` as a C-contiguous float32 array of any floating-point input.
+/// `value` as a C-contiguous array of float32 or float64 (other
+/// floating-point dtypes are converted to float32).
 /// @throws pybind11::type_error when the data are not floating point.
 /// @throws pybind11::value_error when the array is not C-contiguous.
-pybind11::array_t<float> floatArray(pybind11::handle value, char const* name);
+pybind11::array floatArray(pybind11::handle value, char const* name);
 
 /// `value` as `count` finite numbers in double precision, of any numeric
 /// dtype.

@@ -5,6 +5,8 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -51,7 +53,8 @@ struct Leading {
 /// One column argument: its float array and organisation.
 template <class Element>
 struct ColumnInput {
-  pybind11::array_t<float> array;
+  /// float32 or float64, C-contiguous.
+  pybind11::array array;
   Leading leading;
 };
 
@@ -63,7 +66,7 @@ ColumnInput<Element> columnArray(pybind11::handle value) {
   static_assert(
       sizeof(Element) == Traits::components * sizeof(float) && std::is_standard_layout_v<Element>,
       "a column element must be packed floats to be viewed as a NumPy array");
-  pybind11::array_t<float> array = floatArray(value, Traits::name);
+  pybind11::array array = floatArray(value, Traits::name);
   Leading leading;
   pybind11::ssize_t const leadingDims = array.ndim() - (Traits::components == 1 ? 0 : 1);
   bool const componentsMatch =
@@ -86,12 +89,30 @@ ColumnInput<Element> columnArray(pybind11::handle value) {
   return {std::move(array), leading};
 }
 
-/// A new column holding the elements of `input` (one copy).
+/// A new column holding the elements of `input`: float32 data are copied
+/// as they are, float64 data converted on the way in through a small buffer,
+/// so either is read once.
 template <class Element>
 otl::Slice<Element> columnFrom(ColumnInput<Element> const& input) {
   otl::Slice<Element> column;
-  auto const* first = reinterpret_cast<Element const*>(input.array.data());
-  column->append(first, first + input.leading.count);
+  std::size_t const count = input.leading.count;
+  if (pybind11::isinstance<pybind11::array_t<float>>(input.array)) {
+    auto const* first = static_cast<Element const*>(input.array.data());
+    column->append(first, first + count);
+    return column;
+  }
+  constexpr std::size_t components = ColumnTraits<Element>::components;
+  constexpr std::size_t chunk = 1024;
+  auto const* source = static_cast<double const*>(input.array.data());
+  std::array<Element, chunk> buffer;
+  for (std::size_t done = 0; done < count; done += chunk) {
+    std::size_t const n = std::min(chunk, count - done);
+    auto* const target = reinterpret_cast<float*>(buffer.data());
+    for (std::size_t i = 0; i < n * components; ++i) {
+      target[i] = static_cast<float>(source[done * components + i]);
+    }
+    column->append(buffer.data(), buffer.data() + n);
+  }
   return column;
 }
 

@@ -7,9 +7,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include <ostrel/otl/cloud.h>
@@ -34,43 +36,44 @@ py::ssize_t offsetIn(Point const& point, Member const& member) {
   return reinterpret_cast<char const*>(&member) - reinterpret_cast<char const*>(&point);
 }
 
-/// The NumPy dtype of one PCL point, its padding described by the offsets
-/// and the item size.
+/// A NumPy dtype of the fields (name, format, byte offset) and the item
+/// size of one PCL point, so that the dtype describes PCL's padding.
+py::dtype structDtype(
+    std::initializer_list<std::tuple<char const*, char const*, py::ssize_t>> fields,
+    std::size_t itemSize) {
+  py::list names, formats, offsets;
+  for (auto const& [name, format, offset] : fields) {
+    names.append(name);
+    formats.append(format);
+    offsets.append(offset);
+  }
+  return py::dtype(names, formats, offsets, static_cast<py::ssize_t>(itemSize));
+}
+
+/// The NumPy dtype of one PCL point.
 template <class Point>
 py::dtype pointDtype();
 
 template <>
 py::dtype pointDtype<PCL_PointXYZIR>() {
-  PCL_PointXYZIR const point;
-  py::list names, formats, offsets;
-  for (auto const& [name, format, offset] :
-       {std::make_tuple("x", "<f4", offsetIn(point, point.x)),
-        std::make_tuple("y", "<f4", offsetIn(point, point.y)),
-        std::make_tuple("z", "<f4", offsetIn(point, point.z)),
-        std::make_tuple("intensity", "<f4", offsetIn(point, point.intensity)),
-        std::make_tuple("ring", "<u2", offsetIn(point, point.ring))}) {
-    names.append(name);
-    formats.append(format);
-    offsets.append(offset);
-  }
-  return py::dtype(names, formats, offsets, sizeof(PCL_PointXYZIR));
+  PCL_PointXYZIR const p;
+  return structDtype({{"x", "<f4", offsetIn(p, p.x)},
+                      {"y", "<f4", offsetIn(p, p.y)},
+                      {"z", "<f4", offsetIn(p, p.z)},
+                      {"intensity", "<f4", offsetIn(p, p.intensity)},
+                      {"ring", "<u2", offsetIn(p, p.ring)}},
+                     sizeof(PCL_PointXYZIR));
 }
 
 template <>
 py::dtype pointDtype<PCL_PointHVDIR>() {
-  PCL_PointHVDIR const point{};
-  py::list names, formats, offsets;
-  for (auto const& [name, format, offset] :
-       {std::make_tuple("h", "<f4", offsetIn(point, point.h)),
-        std::make_tuple("v", "<f4", offsetIn(point, point.v)),
-        std::make_tuple("d", "<f4", offsetIn(point, point.d)),
-        std::make_tuple("intensity", "<f4", offsetIn(point, point.intensity)),
-        std::make_tuple("ring", "<u2", offsetIn(point, point.ring))}) {
-    names.append(name);
-    formats.append(format);
-    offsets.append(offset);
-  }
-  return py::dtype(names, formats, offsets, sizeof(PCL_PointHVDIR));
+  PCL_PointHVDIR const p{};
+  return structDtype({{"h", "<f4", offsetIn(p, p.h)},
+                      {"v", "<f4", offsetIn(p, p.v)},
+                      {"d", "<f4", offsetIn(p, p.d)},
+                      {"intensity", "<f4", offsetIn(p, p.intensity)},
+                      {"ring", "<u2", offsetIn(p, p.ring)}},
+                     sizeof(PCL_PointHVDIR));
 }
 
 /// The points of `cloud` as a structured view that keeps the cloud alive.

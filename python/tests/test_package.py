@@ -19,11 +19,14 @@ def stub_names(path):
         if isinstance(node, (ast.FunctionDef, ast.ClassDef)):
             names.add(node.name)
         if isinstance(node, ast.ClassDef):
-            members[node.name] = {
+            own = {
                 item.name if isinstance(item, (ast.FunctionDef, ast.ClassDef)) else item.target.id
                 for item in node.body
                 if isinstance(item, (ast.FunctionDef, ast.ClassDef, ast.AnnAssign))
             }
+            for base in node.bases:
+                own |= members.get(getattr(base, "id", ""), set())
+            members[node.name] = own
     return names, members
 
 
@@ -34,13 +37,12 @@ def public(names):
 def test_stubs_describe_the_compiled_module():
     names, members = stub_names(STUBS / "__init__.pyi")
     assert set(ostrel.__all__) - {"ip"} <= names
-    inherited = members.get("_PclCloud", set())
     for name in ostrel.__all__:
         item = getattr(ostrel, name)
         if not inspect.isclass(item) or issubclass(item, BaseException):
             continue
         runtime = public(vars(item)) - {"Result"} if name == "SequenceCheck" else public(vars(item))
-        assert runtime <= members[name] | inherited, f"{name}: {runtime - members[name] - inherited}"
+        assert runtime <= members[name], f"{name}: {runtime - members[name]}"
     ip_names, _ = stub_names(STUBS / "ip.pyi")
     assert set(ip.__all__) == ip_names
     assert public(vars(ostrel._ostrel.ip)) == set(ip.__all__)
