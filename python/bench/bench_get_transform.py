@@ -71,17 +71,18 @@ def main():
     buffer, rospy = build_tf2()
     stamps = [rospy.Time(t // 1_000_000_000, t % 1_000_000_000) for t in times]
 
-    def ours():
+    # Both loops look their bound method up once, as a hot loop would.
+    def ours(get=manager.get_transform):
         for t in times:
-            manager.get_transform("f0", last, t, "interpolated")
+            get("f0", last, t, "interpolated")
 
-    def theirs():
+    def theirs(lookup=buffer.lookup_transform_core):
         for stamp in stamps:
-            buffer.lookup_transform_core(last, "f0", stamp)
+            lookup(last, "f0", stamp)
 
-    python = best_seconds(ours, 5) / QUERIES
-    tf2 = best_seconds(theirs, 5) / QUERIES
-    cpp = min(manager._time_get_transform("f0", last, times, "interpolated", 20) for _ in range(7))
+    python = best_seconds(ours, 5, repeat=15) / QUERIES
+    tf2 = best_seconds(theirs, 5, repeat=15) / QUERIES
+    cpp = min(manager._time_get_transform("f0", last, times, "interpolated", 5) for _ in range(15))
     report(
         f"get_transform, chain of {FRAMES} frames, {SAMPLES} entries per edge, interpolated "
         f"(per lookup, best of rounds)",
