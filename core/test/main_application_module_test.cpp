@@ -261,7 +261,7 @@ TEST_F(MainApplicationModuleTest, InvalidLogLevelStopsAfterValidationBeforeAnyFi
 
 TEST_F(MainApplicationModuleTest, LogLevelSetsTheConsoleLevel) {
   ASSERT_TRUE(configure({"-c", configurationFile(), "--log-level", "DEBUG"}));
-  EXPECT_EQ(manager().consoleLevel(), ostrel::LOG_DEBUG);
+  EXPECT_EQ(manager().consoleLevel(), ostrel::OSTREL_LOG_DEBUG);
 }
 
 TEST_F(MainApplicationModuleTest, ConfigurationFileWinsOverAlgorithmFile) {
@@ -315,7 +315,7 @@ TEST_F(MainApplicationModuleTest, LogPropsOptionOverridesTheSettingsKey) {
       writeFile("c.xml", "<LoggingPropsFile>" + fromKey + "</LoggingPropsFile>");
   ASSERT_TRUE(configure({"-c", configuration, "--log-props", fromOption}));
   ostrel::Logger const& probe = manager().getLogger("PropsProbe");
-  EXPECT_FALSE(probe.isEnabled(ostrel::LOG_WARN));
+  EXPECT_FALSE(probe.isEnabled(ostrel::OSTREL_LOG_WARN));
   EXPECT_TRUE(hasRecord("Using logging properties file: " + fromOption));
   EXPECT_FALSE(hasRecord("Using logging properties file: " + fromKey));
 }
@@ -325,7 +325,7 @@ TEST_F(MainApplicationModuleTest, SettingsKeyNamesThePropertiesFileWithoutTheOpt
   std::string const configuration =
       writeFile("c.xml", "<LoggingPropsFile>" + fromKey + "</LoggingPropsFile>");
   ASSERT_TRUE(configure({"-c", configuration}));
-  EXPECT_TRUE(manager().getLogger("PropsProbe").isEnabled(ostrel::LOG_TRACE));
+  EXPECT_TRUE(manager().getLogger("PropsProbe").isEnabled(ostrel::OSTREL_LOG_TRACE));
   EXPECT_TRUE(hasRecord("Using logging properties file: " + fromKey));
 }
 
@@ -333,7 +333,7 @@ TEST_F(MainApplicationModuleTest, ValidatedFiresBeforeAnyFileAndSettingsLast) {
   std::string const props = writeFile("p.properties", "logger.PropsProbe=error\n");
   bool propsLoadedAtSettings = false;
   module.connectSettings([&](std::shared_ptr<SettingsManager> const& store) {
-    propsLoadedAtSettings = !manager().getLogger("PropsProbe").isEnabled(ostrel::LOG_WARN);
+    propsLoadedAtSettings = !manager().getLogger("PropsProbe").isEnabled(ostrel::OSTREL_LOG_WARN);
     EXPECT_EQ(store->get<std::string>("root.Tracker.gate"), "2");
   });
   ASSERT_TRUE(configure({"-a", algorithmFile(), "-c", configurationFile(), "--log-props", props}));
