@@ -1,4 +1,5 @@
 #include <ostrel/core/main_application_module.h>
+#include <ostrel/core/plain_options_parser.h>
 
 #include <boost/program_options/value_semantic.hpp>
 
@@ -439,6 +440,39 @@ TEST_F(MainApplicationModuleTest, UnlimitedPositionalNameTakesAllRemainingArgume
   ASSERT_TRUE(configure({"-c", configurationFile(), "a", "b", "c", "d"}));
   EXPECT_THAT(fixed->values, ElementsAre("a"));
   EXPECT_THAT(unlimited->files, ElementsAre("b", "c", "d"));
+}
+
+/// Only the two overrides a parser without hidden or positional options needs.
+class RateParser : public ostrel::modules::PlainOptionsParser {
+ public:
+  RateParser() : options_("Rate") {
+    options_.add_options()("rate", po::value<int>(), "Frames per second");
+  }
+  po::options_description const& getOptions() override { return options_; }
+  void processOptions(po::variables_map const& variables) override {
+    if (variables.count("rate") != 0) rate = variables["rate"].as<int>();
+  }
+  int rate = 0;
+
+ private:
+  po::options_description options_;
+};
+
+TEST_F(MainApplicationModuleTest, PlainParserTakesItsOptionsAndNoPositionals) {
+  auto parser = std::make_shared<RateParser>();
+  module.registerOptions(parser);
+  EXPECT_TRUE(parser->getHiddenOptions().options().empty());
+  EXPECT_EQ(parser->getPositionalOptions().max_total_count(), 0u);
+  ASSERT_TRUE(configure({"-c", configurationFile(), "--rate", "25"}));
+  EXPECT_EQ(parser->rate, 25);
+}
+
+TEST_F(MainApplicationModuleTest, PlainParserRefusesAPositionalArgument) {
+  auto parser = std::make_shared<RateParser>();
+  module.registerOptions(parser);
+  EXPECT_FALSE(configure({"-c", configurationFile(), "stray"}));
+  EXPECT_THAT(err, StartsWith("ERROR: "));
+  EXPECT_EQ(parser->rate, 0);
 }
 
 }  // namespace
