@@ -89,13 +89,14 @@ ColumnInput<Element> columnArray(pybind11::handle value) {
   return {std::move(array), leading};
 }
 
-/// A new column holding the elements of `input`: float32 data are copied
-/// as they are, float64 data converted on the way in through a small buffer,
-/// so either is read once.
+/// A new column of exactly the input's length holding the elements of
+/// `input`: float32 data are copied as they are, float64 data converted on
+/// the way in through a small buffer, so either is read once.
 template <class Element>
 otl::Slice<Element> columnFrom(ColumnInput<Element> const& input) {
   otl::Slice<Element> column;
   std::size_t const count = input.leading.count;
+  column->reserve(count);
   if (pybind11::isinstance<pybind11::array_t<float>>(input.array)) {
     auto const* first = static_cast<Element const*>(input.array.data());
     column->append(first, first + count);
