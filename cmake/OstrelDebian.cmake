@@ -18,8 +18,9 @@ set(OSTREL_TOOLS_PACKAGE ostrel-tools)
 # Declares the Debian package <package>. DEPENDS are written as they appear in
 # `Depends:` ("libfoo-dev (>= 1.2)"); dependencies of the binaries inside are
 # added by dpkg-shlibdeps. DEPENDS_ON_RUNTIME names packages of this build
-# that must be of exactly the same version. SHARED_LIBRARIES marks a package
-# of shared libraries: it gets a shlibs file and the ldconfig trigger.
+# that must be of exactly the same version. A package holding shared
+# libraries gets a shlibs file naming them; SHARED_LIBRARIES also gives it
+# the ldconfig trigger Debian requires of such a package.
 function(ostrel_add_debian_package package)
   cmake_parse_arguments(ARG "SHARED_LIBRARIES" "SUMMARY;DESCRIPTION;SECTION;ARCHITECTURE"
                         "DEPENDS;DEPENDS_ON_RUNTIME" ${ARGN})

@@ -110,6 +110,10 @@ function(ostrel_add_library name)
            $<BUILD_INTERFACE:${generated}>
            $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  # The compiler links with --as-needed, which drops libc from a library that
+  # calls only into libstdc++; Debian wants every shared library to name the
+  # C library it runs on (and dpkg-shlibdeps then records its version).
+  target_link_options(${target} PRIVATE "LINKER:--push-state,--no-as-needed,-lc,--pop-state")
   ostrel_set_warnings(${target})
 
   if(OSTREL_INSTALL)
@@ -128,6 +132,8 @@ function(ostrel_add_library name)
     ostrel_install_pkg_config(${name} SHARED COMPONENT ${dev_component} DESCRIPTION
                               "${ARG_DESCRIPTION}" PUBLIC_LIBS ${ARG_PUBLIC_LIBS})
     ostrel_package_component(${runtime_component} ${ARG_RUNTIME_PACKAGE})
+    # Where dpkg-shlibdeps finds the library when a package's binary needs it.
+    set_property(GLOBAL APPEND PROPERTY OSTREL_LIBRARY_BUILD_DIRS ${CMAKE_CURRENT_BINARY_DIR})
     ostrel_package_component(${dev_component} ${ARG_DEV_PACKAGE})
     _ostrel_record_component(${name} ${ARG_DEV_PACKAGE} "${ARG_PUBLIC_LIBS}")
   endif()
