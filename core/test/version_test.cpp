@@ -17,9 +17,8 @@ TEST(LibraryVersion, IsTheReleaseOfTheHeaders) {
 
 TEST(LibraryVersion, TextJoinsTheThreeNumbers) {
   ostrel::LibraryVersion const version = ostrel::libraryVersion();
-  std::string const expected = std::to_string(version.major) + "." +
-                               std::to_string(version.minor) + "." +
-                               std::to_string(version.patch);
+  std::string const expected = std::to_string(version.major) + "." + std::to_string(version.minor) +
+                               "." + std::to_string(version.patch);
   EXPECT_EQ(version.text, expected);
   EXPECT_STREQ(version.text, OSTREL_VERSION_STRING);
 }
