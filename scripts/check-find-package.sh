@@ -7,8 +7,6 @@ set -euo pipefail
 check_name=check-find-package
 source "$(dirname "$0")/install-check-helpers.sh"
 prefix=${1:?usage: check-find-package.sh PREFIX}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 # configure <name> <expected exit: 0|1> <text the output must hold> <cmake args...>
 configure() {

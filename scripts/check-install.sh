@@ -10,13 +10,7 @@ set -euo pipefail
 check_name=check-install
 source "$(dirname "$0")/install-check-helpers.sh"
 
-build_dir=${1:-build}
-case $build_dir in
-  /*) ;;
-  *) build_dir=$root/$build_dir ;;
-esac
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+build_dir=$(absolute_build_dir "${1:-build}")
 prefix=$work/first/prefix
 
 cmake --install "$build_dir" --prefix "$prefix" > "$work/install.log"

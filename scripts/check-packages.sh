@@ -8,18 +8,12 @@ set -euo pipefail
 check_name=check-packages
 source "$(dirname "$0")/install-check-helpers.sh"
 
-build_dir=${1:-build}
-case $build_dir in
-  /*) ;;
-  *) build_dir=$root/$build_dir ;;
-esac
+build_dir=$(absolute_build_dir "${1:-build}")
 packages=$build_dir/packages
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build_dir/CPackConfig.cmake")
 runtime=$packages/libostrel14_${version}_amd64.deb
 dev=$packages/libostrel-dev_${version}_amd64.deb
 tools=$packages/ostrel-tools_${version}_amd64.deb
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 for deb in "$runtime" "$dev" "$tools"; do
   [ -f "$deb" ] || fail "$deb was not built"

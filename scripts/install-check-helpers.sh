@@ -4,6 +4,19 @@
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
+# absolute_build_dir <folder>: the build folder, relative ones taken from
+# the repository root.
+absolute_build_dir() {
+  case $1 in
+    /*) echo "$1" ;;
+    *) echo "$root/$1" ;;
+  esac
+}
+
+# A scratch folder for the calling script, removed when it exits.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
 run_clean() {
   env -u LD_LIBRARY_PATH "$@"
 }

@@ -1,7 +1,11 @@
-// Converts one organised 1 x 2 sensor cloud to a PCL cloud and colours it by
-// ring, through ostrel::pcl alone.
-#include <ostrel/pcl/otl_to_pcl_converter.h>
+// Uses ostrel::pcl alone: its point type inside a PCL cloud, point arithmetic
+// compiled into the library, and the ring colours.
+#include <ostrel/pcl/pcl_point_xyzir.h>
 #include <ostrel/pcl/ring_color_mapper.h>
+
+#include <pcl/point_cloud.h>
+
+#include <boost/make_shared.hpp>
 
 #include <cstdlib>
 #include <iostream>
@@ -11,25 +15,33 @@
 #endif
 
 int main() {
-  ostrel::otl::Slice<ostrel::otl::CartPoint> points;
-  points->push_back(ostrel::otl::CartPoint{1.0f, 2.0f, 3.0f});
-  points->push_back(ostrel::otl::CartPoint{4.0f, 5.0f, 6.0f});
-  ostrel::otl::Slice<ostrel::otl::IntensityValue> intensities;
-  intensities->push_back(ostrel::otl::IntensityValue{7.0f});
-  intensities->push_back(ostrel::otl::IntensityValue{8.0f});
-  ostrel::otl::XYZICloud const cloud(
-      ostrel::otl::CloudHeader(ostrel::otl::Dim<2, false>{1, 2}, "front", 1, 5000), points,
-      intensities);
+  using ostrel::modules::PCL_PointXYZIR;
+  using ostrel::modules::RingColorMapper;
 
-  ostrel::modules::XYZI_PCL_Converter converter;
-  ostrel::modules::XYZIRCloudPtr received;
-  converter.connect([&received](ostrel::modules::XYZIRCloudPtr const& pcl) { received = pcl; });
-  converter.slot(cloud);
+  auto cloud = boost::make_shared<pcl::PointCloud<PCL_PointXYZIR>>();
+  cloud->push_back(PCL_PointXYZIR(3.0f, 4.0f, 0.0f, 0.5f, 2));
+  cloud->push_back(PCL_PointXYZIR(1.0f, 0.0f, 0.0f, 0.5f, 40));
 
-  if (!received || received->size() != 2 || received->points[1].x != 4.0f) {
-    std::cerr << "pcl consumer check failed: XYZI_PCL_Converter\n";
-    return EXIT_FAILURE;
+  int failures = 0;
+  auto check = [&failures](bool ok, char const* what) {
+    if (!ok) {
+      std::cerr << "pcl consumer check failed: " << what << '\n';
+      ++failures;
+    }
+  };
+
+  check(ostrel::modules::norm((*cloud)[0]) == 5.0f, "norm of (3, 4, 0)");
+
+  RingColorMapper mapper(cloud, RingColorMapper::getDefaultColorMap());
+  ostrel::modules::RingColor color{1, 2, 3};
+  mapper.getColorsFromPoint((*cloud)[0], color);
+  check(color == ostrel::modules::BEAM_2_DEFAULT_COLOR, "ring 2 gets the beam 2 colour");
+  ostrel::modules::RingColor kept{1, 2, 3};
+  mapper.getColorsFromPoint((*cloud)[1], kept);
+  check(kept == ostrel::modules::RingColor{1, 2, 3}, "ring 40 keeps the caller's colour");
+
+  if (failures == 0) {
+    std::cout << "ostrel pcl consumer: all checks passed\n";
   }
-  std::cout << "ostrel pcl consumer: all checks passed\n";
-  return EXIT_SUCCESS;
+  return failures == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }
