@@ -15,6 +15,10 @@ namespace {
 // Smallest union area treated as a real area: the double machine epsilon.
 constexpr double MIN_UNION_AREA = std::numeric_limits<double>::epsilon();
 
+// Clipped areas up to this fraction of the squared extent of the pair's
+// coordinates are checked with the exact side tests (2^−30).
+constexpr double SLIVER_AREA = 9.313225746154785e-10;
+
 struct Point {
   double x, y;
 };
@@ -53,10 +57,10 @@ bool separatedBySideOf(const OverlapFootprint& sides, const OverlapFootprint& ot
 // Twice the area of a clockwise ring, positive.
 double twiceArea(const Point* ring, std::size_t count) {
   double sum = 0.0;
+  Point const* previous = &ring[count - 1];
   for (std::size_t i = 0; i < count; ++i) {
-    Point const& a = ring[i];
-    Point const& b = ring[(i + 1) % count];
-    sum += a.y * b.x - a.x * b.y;
+    sum += previous->y * ring[i].x - previous->x * ring[i].y;
+    previous = &ring[i];
   }
   return sum;
 }
@@ -80,9 +84,9 @@ double twiceClippedArea(const std::array<Point, 4>& subject, const std::array<Po
     ClipBuffer const& input = buffers[in];
     ClipBuffer& output = buffers[1 - in];
     std::size_t written = 0;
-    double previousSide = cross(from, to, input[count - 1]);
+    Point const* previous = &input[count - 1];
+    double previousSide = cross(from, to, *previous);
     for (std::size_t i = 0; i < count; ++i) {
-      Point const& previous = input[(i + count - 1) % count];
       Point const& current = input[i];
       double const currentSide = cross(from, to, current);
       bool const currentInside = currentSide <= 0.0;
@@ -90,12 +94,13 @@ double twiceClippedArea(const std::array<Point, 4>& subject, const std::array<Po
         // The signs differ, so |previousSide| ≤ |previousSide − currentSide|
         // and t stays in [0, 1].
         double const t = previousSide / (previousSide - currentSide);
-        output[written++] = Point{previous.x + t * (current.x - previous.x),
-                                  previous.y + t * (current.y - previous.y)};
+        output[written++] = Point{previous->x + t * (current.x - previous->x),
+                                  previous->y + t * (current.y - previous->y)};
       }
       if (currentInside) {
         output[written++] = current;
       }
+      previous = &current;
       previousSide = currentSide;
     }
     count = written;
@@ -108,18 +113,22 @@ double twiceClippedArea(const std::array<Point, 4>& subject, const std::array<Po
 
 OverlapFootprint overlapFootprintOf(const CornerArray& corners) {
   OverlapFootprint footprint{};
-  footprint.hasNaN = false;
   for (std::size_t i = 0; i < 4; ++i) {
     footprint.x[i] = corners[i].x();
     footprint.y[i] = corners[i].y();
+  }
+  footprint.minX =
+      std::min(std::min(footprint.x[0], footprint.x[1]), std::min(footprint.x[2], footprint.x[3]));
+  footprint.maxX =
+      std::max(std::max(footprint.x[0], footprint.x[1]), std::max(footprint.x[2], footprint.x[3]));
+  footprint.minY =
+      std::min(std::min(footprint.y[0], footprint.y[1]), std::min(footprint.y[2], footprint.y[3]));
+  footprint.maxY =
+      std::max(std::max(footprint.y[0], footprint.y[1]), std::max(footprint.y[2], footprint.y[3]));
+  footprint.hasNaN = false;
+  for (std::size_t i = 0; i < 4; ++i) {
     footprint.hasNaN = footprint.hasNaN || std::isnan(footprint.x[i]) || std::isnan(footprint.y[i]);
   }
-  auto const [minX, maxX] = std::minmax_element(footprint.x.begin(), footprint.x.end());
-  auto const [minY, maxY] = std::minmax_element(footprint.y.begin(), footprint.y.end());
-  footprint.minX = *minX;
-  footprint.maxX = *maxX;
-  footprint.minY = *minY;
-  footprint.maxY = *maxY;
   return footprint;
 }
 
@@ -128,18 +137,21 @@ double footprintOverlap(const OverlapFootprint& a, const OverlapFootprint& b) {
     return std::numeric_limits<double>::quiet_NaN();
   }
   // Most pairs a tracker compares are clearly apart.
-  if (apartAlongAxes(a, b) || separatedBySideOf(a, b) || separatedBySideOf(b, a)) {
+  if (apartAlongAxes(a, b)) {
     return 0.0;
   }
-  // The interiors meet. Clip around a corner of `a`, so that the coordinates
-  // are of the boxes' own size and the areas lose nothing to cancellation.
+  // Clip around a corner of `a`, so that the coordinates are of the boxes'
+  // own size and the areas lose nothing to cancellation.
   double const originX = a.x[0];
   double const originY = a.y[0];
   std::array<Point, 4> ringA{};
   std::array<Point, 4> ringB{};
+  double extent = 0.0;
   for (std::size_t i = 0; i < 4; ++i) {
     ringA[i] = Point{a.x[i] - originX, a.y[i] - originY};
     ringB[i] = Point{b.x[i] - originX, b.y[i] - originY};
+    extent = std::max({extent, std::fabs(ringA[i].x), std::fabs(ringA[i].y), std::fabs(ringB[i].x),
+                       std::fabs(ringB[i].y)});
   }
   double const twiceAreaA = twiceArea(ringA.data(), 4);
   double const twiceAreaB = twiceArea(ringB.data(), 4);
@@ -151,6 +163,15 @@ double footprintOverlap(const OverlapFootprint& a, const OverlapFootprint& b) {
   double const larger = (aSmaller ? twiceAreaB : twiceAreaA) / 2.0;
   double const clipped =
       (aSmaller ? twiceClippedArea(ringA, ringB) : twiceClippedArea(ringB, ringA)) / 2.0;
+  // Rounding moves the clipped corners by a few units in the last place of
+  // `extent`, so boxes whose interiors do not meet come out with an area
+  // many orders of magnitude below this bound. Such pairs, and pairs that
+  // only just overlap, are settled by the exact side tests: boxes that touch
+  // or are apart by any gap give exactly 0.
+  if (clipped <= SLIVER_AREA * extent * extent &&
+      (separatedBySideOf(a, b) || separatedBySideOf(b, a))) {
+    return 0.0;
+  }
   // The common area lies in [0, smaller box]; clamping keeps rounding from
   // taking the quotient outside [0, 1].
   double const intersection = std::clamp(clipped, 0.0, std::max(smaller, 0.0));

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
 #include <boost/geometry.hpp>
 
 #include "footprint.h"
@@ -31,9 +32,12 @@ double smallestCornerDistance(const FootprintPolygon& from, const FootprintPolyg
   return smallest;
 }
 
-std::vector<detail::OverlapFootprint> footprintsOf(const std::vector<State>& states,
-                                                   std::size_t first, std::size_t count) {
-  std::vector<detail::OverlapFootprint> footprints;
+// Small matrices (a pair, a few tracks) prepare their footprints without
+// touching the heap.
+using Footprints = boost::container::small_vector<detail::OverlapFootprint, 8>;
+
+Footprints footprintsOf(const std::vector<State>& states, std::size_t first, std::size_t count) {
+  Footprints footprints;
   footprints.reserve(count);
   for (std::size_t i = first; i < first + count; ++i) {
     footprints.push_back(detail::overlapFootprintOf(states[i]));
@@ -78,10 +82,8 @@ void overlapMatrixRows(const std::vector<State>& rows, const std::vector<State>&
                                 std::to_string(rowCount) + " reach beyond the " +
                                 std::to_string(rows.size()) + " rows");
   }
-  std::vector<detail::OverlapFootprint> const rowFootprints =
-      footprintsOf(rows, firstRow, rowCount);
-  std::vector<detail::OverlapFootprint> const columnFootprints =
-      footprintsOf(columns, 0, columns.size());
+  Footprints const rowFootprints = footprintsOf(rows, firstRow, rowCount);
+  Footprints const columnFootprints = footprintsOf(columns, 0, columns.size());
   // Column by column, so that the writes run along Eigen's column-major
   // storage.
   for (std::size_t j = 0; j < columnFootprints.size(); ++j) {
