@@ -39,6 +39,25 @@ void expectAgreesWithOverlap(Eigen::MatrixXd const& matrix, std::vector<State> c
   }
 }
 
+// `count` generated pairs of every kind in turn: pair k is row k and column
+// k, so the diagonal holds every kind and the other entries pair boxes from
+// different places.
+struct GeneratedPairs {
+  std::vector<State> rows;
+  std::vector<State> columns;
+};
+
+GeneratedPairs generatedPairs(unsigned seed, int count) {
+  OverlapPairs pairs(seed);
+  GeneratedPairs generated;
+  for (int k = 0; k < count; ++k) {
+    auto const [a, b] = pairs.make(ALL_PAIR_KINDS[static_cast<std::size_t>(k) % 8]);
+    generated.rows.push_back(a);
+    generated.columns.push_back(b);
+  }
+  return generated;
+}
+
 TEST(OverlapMatrixTest, AgreesWithOverlapOnTheTable) {
   std::vector<State> rows;
   std::vector<State> columns;
@@ -57,16 +76,7 @@ TEST(OverlapMatrixTest, AgreesWithOverlapOnTheTable) {
 }
 
 TEST(OverlapMatrixTest, AgreesWithOverlapOnRandomPairsOfEveryKindAndOnDegenerateBoxes) {
-  // Row k and column k are one generated pair, so the diagonal holds every
-  // kind; the other entries pair boxes from different places.
-  OverlapPairs pairs(77);
-  std::vector<State> rows;
-  std::vector<State> columns;
-  for (int k = 0; k < 320; ++k) {
-    auto const [a, b] = pairs.make(ALL_PAIR_KINDS[static_cast<std::size_t>(k) % 8]);
-    rows.push_back(a);
-    columns.push_back(b);
-  }
+  auto [rows, columns] = generatedPairs(77, 320);
   // Boxes of zero length or width, and none at all, where others are.
   for (std::size_t k = 0; k < 20; ++k) {
     State flat = rows[k];
@@ -107,14 +117,7 @@ TEST(OverlapMatrixTest, AbsentAndNaNComponentsGiveWhatOverlapGives) {
 }
 
 TEST(OverlapMatrixTest, RowBlocksFillTheSameMatrixAndNothingElse) {
-  OverlapPairs pairs(5);
-  std::vector<State> rows;
-  std::vector<State> columns;
-  for (int k = 0; k < 40; ++k) {
-    auto const [a, b] = pairs.make(ALL_PAIR_KINDS[static_cast<std::size_t>(k) % 8]);
-    rows.push_back(a);
-    columns.push_back(b);
-  }
+  auto const [rows, columns] = generatedPairs(5, 40);
   Eigen::MatrixXd const whole = overlapMatrix(rows, columns);
 
   Eigen::MatrixXd blocks = Eigen::MatrixXd::Constant(40, 40, -1.0);
