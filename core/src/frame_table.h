@@ -41,13 +41,21 @@ struct TransformManager::Frames {
     return vertex;
   }
 
-  /// Gives `vertex` the name `newName`, which no other frame has.
+  /// Gives `vertex` the name `newName`, which no other frame has. The copies
+  /// of the name are made first, so a failure changes nothing.
   void rename(VertexIndex vertex, std::string const& newName) {
+    std::string key = newName;
+    std::string renamed = newName;
     auto node = index.extract(graph[vertex].name);
-    node.key() = newName;
-    // Re-inserting an extracted node allocates nothing and cannot throw.
-    index.insert(std::move(node));
-    graph[vertex].name = newName;
+    if (node) {
+      node.key().swap(key);
+      // The table just gave up this node, so taking it back needs no rehash:
+      // nothing is allocated and nothing can throw.
+      index.insert(std::move(node));
+    } else {
+      index.emplace(std::move(key), vertex);
+    }
+    graph[vertex].name.swap(renamed);
   }
 
   /// Builds the index afresh from the vertex names, after the graph was
