@@ -47,16 +47,18 @@ double finiteNumber(pybind11::handle value, char const* name);
 template <class Matrix>
 pybind11::array_t<typename Matrix::Scalar> toNumpy(Matrix const& matrix) {
   using Scalar = typename Matrix::Scalar;
-  if (matrix.cols() == 1) {
-    pybind11::array_t<Scalar> out(matrix.rows());
+  if constexpr (Matrix::ColsAtCompileTime == 1) {
+    pybind11::array_t<Scalar> out(static_cast<pybind11::ssize_t>(matrix.rows()));
     for (Eigen::Index i = 0; i < matrix.rows(); ++i) out.mutable_at(i) = matrix(i, 0);
     return out;
+  } else {
+    pybind11::array_t<Scalar> out({static_cast<pybind11::ssize_t>(matrix.rows()),
+                                   static_cast<pybind11::ssize_t>(matrix.cols())});
+    for (Eigen::Index r = 0; r < matrix.rows(); ++r) {
+      for (Eigen::Index c = 0; c < matrix.cols(); ++c) out.mutable_at(r, c) = matrix(r, c);
+    }
+    return out;
   }
-  pybind11::array_t<Scalar> out({matrix.rows(), matrix.cols()});
-  for (Eigen::Index r = 0; r < matrix.rows(); ++r) {
-    for (Eigen::Index c = 0; c < matrix.cols(); ++c) out.mutable_at(r, c) = matrix(r, c);
-  }
-  return out;
 }
 
 }  // namespace ostrel::python

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <ostrel/core/state.h>
+#include <ostrel/core/state_overlap.h>
 
 #include "arrays.h"
 #include "bindings.h"
@@ -126,15 +127,12 @@ std::vector<State> statesFrom(py::iterable const& states, char const* name) {
 py::array_t<double> overlapMatrix(py::iterable const& tracks, py::iterable const& detections) {
   std::vector<State> const rows = statesFrom(tracks, "tracks");
   std::vector<State> const columns = statesFrom(detections, "detections");
-  py::array_t<double> matrix({rows.size(), columns.size()});
-  auto cells = matrix.mutable_unchecked<2>();
-  py::gil_scoped_release release;
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-      cells(static_cast<py::ssize_t>(r), static_cast<py::ssize_t>(c)) = rows[r].overlap(columns[c]);
-    }
+  Eigen::MatrixXd matrix;
+  {
+    py::gil_scoped_release release;
+    matrix = core::overlapMatrix(rows, columns);
   }
-  return matrix;
+  return toNumpy(matrix);
 }
 
 }  // namespace
@@ -232,7 +230,8 @@ void bindState(py::module_& module) {
 
   module.def("overlap_matrix", &overlapMatrix, py::arg("tracks"), py::arg("detections"),
              "The N × M float64 matrix of State.overlap between every track (row) and every "
-             "detection (column). The GIL is released while it is computed.\n\n"
+             "detection (column), each footprint worked out once. The GIL is released while it "
+             "is computed.\n\n"
              "Raises TypeError when an item is not an ostrel.State.");
 }
 
