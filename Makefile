@@ -25,12 +25,15 @@ TSAN_FLAGS := -fsanitize=thread -fno-omit-frame-pointer
 TSAN_CXX_FLAGS := -O1 $(TSAN_FLAGS) -Wno-maybe-uninitialized -Wno-tsan
 export TSAN_OPTIONS ?= halt_on_error=1:second_deadlock_stack=1
 
+# The instrumented builds leave the Python module out: an extension built with
+# the sanitizers cannot load into the plain interpreter.
+
 # Coverage-guided fuzzing with clang's libFuzzer: the libraries get the
 # fuzzer's coverage hooks and the sanitizers, the fuzz targets link libFuzzer.
 FUZZ_FLAGS := -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all \
   -fno-omit-frame-pointer -g -O1
 
-.PHONY: deps configure build test test-sanitize test-tsan bench fuzz install check-install package check-packages format clean demo docs
+.PHONY: deps configure build test test-sanitize test-tsan bench bench-python fuzz install check-install package check-packages format clean demo docs
 
 deps:
 	./scripts/install-deps.sh
@@ -51,14 +54,15 @@ test: build
 
 test-sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
-	  -DOSTREL_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS="$(SANITIZE_CXX_FLAGS)" -DCMAKE_C_FLAGS="-O1 $(SANITIZE_FLAGS)" \
+	  -DOSTREL_BUILD_BENCHMARKS=OFF -DOSTREL_BUILD_PYTHON=OFF \
+	  -DCMAKE_CXX_FLAGS="$(SANITIZE_CXX_FLAGS)" -DCMAKE_C_FLAGS="-O1 $(SANITIZE_FLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(SANITIZE_FLAGS)" $(CMAKE_ARGS)
 	cmake --build $(SANITIZE_DIR)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure
 
 test-tsan: deps
 	cmake -S . -B $(TSAN_DIR) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
-	  -DOSTREL_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS="$(TSAN_CXX_FLAGS)" \
+	  -DOSTREL_BUILD_BENCHMARKS=OFF -DOSTREL_BUILD_PYTHON=OFF -DCMAKE_CXX_FLAGS="$(TSAN_CXX_FLAGS)" \
 	  -DCMAKE_C_FLAGS="-O1 $(TSAN_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(TSAN_FLAGS)" \
 	  -DCMAKE_SHARED_LINKER_FLAGS="$(TSAN_FLAGS)" $(CMAKE_ARGS)
 	cmake --build $(TSAN_DIR) --target concurrency_tests
@@ -69,11 +73,19 @@ bench: deps
 	cmake --build $(RELEASE_DIR)
 	./scripts/run-benchmarks.sh $(RELEASE_DIR)/bench
 
+# The Python benchmarks (python/bench/) against the Release build's package,
+# each printing its ratios to its anchor.
+bench-python: deps
+	cmake -S . -B $(RELEASE_DIR) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DOSTREL_BUILD_TESTS=OFF $(CMAKE_ARGS)
+	cmake --build $(RELEASE_DIR) --target ostrel_python
+	for bench in python/bench/bench_*.py; do \
+	  PYTHONPATH=$(RELEASE_DIR)/python /usr/bin/python3 $$bench || exit 1; done
+
 # Runs every fuzz target for FUZZ_SECONDS seconds (make fuzz FUZZ_SECONDS=30).
 fuzz:
 	./scripts/install-deps.sh fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G $(GENERATOR) --no-warn-unused-cli -DCMAKE_BUILD_TYPE=Debug \
-	  -DOSTREL_BUILD_TESTS=OFF -DOSTREL_BUILD_BENCHMARKS=OFF -DOSTREL_BUILD_FUZZERS=ON \
+	  -DOSTREL_BUILD_TESTS=OFF -DOSTREL_BUILD_BENCHMARKS=OFF -DOSTREL_BUILD_FUZZERS=ON -DOSTREL_BUILD_PYTHON=OFF \
 	  -DCMAKE_CXX_FLAGS="$(FUZZ_FLAGS)" -DCMAKE_C_FLAGS="$(FUZZ_FLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
 	  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" $(CMAKE_ARGS)

@@ -14,8 +14,9 @@ version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build_dir/CPac
 runtime=$packages/libostrel14_${version}_amd64.deb
 dev=$packages/libostrel-dev_${version}_amd64.deb
 tools=$packages/ostrel-tools_${version}_amd64.deb
+python=$packages/python3-ostrel_${version}_amd64.deb
 
-for deb in "$runtime" "$dev" "$tools"; do
+for deb in "$runtime" "$dev" "$tools" "$python"; do
   [ -f "$deb" ] || fail "$deb was not built"
   echo "== $(basename "$deb") ($(stat -c %s "$deb") bytes)"
   dpkg-deb --field "$deb" Package Version Section Architecture Maintainer Depends
@@ -44,12 +45,16 @@ expect_file "$dev" usr/include/ostrel/version.h
 expect_file "$dev" usr/include/ostrel/core/pose.h
 expect_file "$dev" usr/lib/cmake/ostrel/ostrelConfig.cmake
 expect_file "$tools" usr/bin/settings-converter
-for deb in "$runtime" "$dev" "$tools"; do
+for file in __init__.py __init__.pyi ip.py ip.pyi py.typed _ostrel.cpython-311-x86_64-linux-gnu.so; do
+  expect_file "$python" "usr/lib/python3/dist-packages/ostrel/$file"
+done
+for deb in "$runtime" "$dev" "$tools" "$python"; do
   expect_file "$deb" "usr/share/doc/$(dpkg-deb --field "$deb" Package)/copyright"
 done
 expect_no_file "$runtime" '\.so$|/include/|\.pc$|/bin/'
 expect_no_file "$dev" '\.so\.14|/bin/'
 expect_no_file "$tools" '/lib/|/include/'
+expect_no_file "$python" '\.so\.14|/include/|/bin/'
 
 expect_depends "$runtime" "libc6"
 expect_depends "$runtime" "libboost-program-options1.74.0"
@@ -59,20 +64,28 @@ for package in libboost-dev libeigen3-dev libpcl-dev; do
 done
 expect_depends "$tools" "libostrel14 (= $version)"
 expect_depends "$tools" "libc6"
+expect_depends "$python" "libostrel14 (= $version)"
+expect_depends "$python" "python3-numpy"
 
 # The packages unpacked into a temporary root, used from there.
 unpacked=$work/root
-for deb in "$runtime" "$dev" "$tools"; do
+for deb in "$runtime" "$dev" "$tools" "$python"; do
   dpkg-deb -x "$deb" "$unpacked"
 done
 build_consumer consumer_core "$unpacked/usr" "$work/consumer_core"
 build_consumer consumer_pcl "$unpacked/usr" "$work/consumer_pcl"
 convert_samples "$unpacked/usr/bin/settings-converter" "$work/tarvio-settings.xml"
+# The Python package finds the unpacked libraries through its RUNPATH.
+(cd "$work" && env -u LD_LIBRARY_PATH PYTHONPATH="$unpacked/usr/lib/python3/dist-packages" \
+  /usr/bin/python3 -c 'import numpy, ostrel
+cloud = ostrel.XYZICloud(numpy.zeros((2, 3)), numpy.ones(2))
+assert ostrel.to_pcl(cloud).points["intensity"].tolist() == [1.0, 1.0]') ||
+  fail "the unpacked Python package does not import and run"
 
 echo "== lintian"
-lintian_output=$(lintian --fail-on none "$runtime" "$dev" "$tools" 2>&1 | grep -v 'running with root privileges' || true)
+lintian_output=$(lintian --fail-on none "$runtime" "$dev" "$tools" "$python" 2>&1 | grep -v 'running with root privileges' || true)
 echo "$lintian_output"
 if echo "$lintian_output" | grep -q '^E:'; then
   fail "lintian reports errors"
 fi
-echo "check-packages: the three packages hold what they should and work unpacked"
+echo "check-packages: the four packages hold what they should and work unpacked"

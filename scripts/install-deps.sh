@@ -5,7 +5,8 @@
 # Does nothing when every package is already present; safe to run repeatedly.
 set -euo pipefail
 
-# What building and installing the libraries and settings-converter needs.
+# What building and installing the libraries, settings-converter and the
+# Python package needs.
 build_packages=(
   cmake
   ninja-build
@@ -14,8 +15,12 @@ build_packages=(
   libboost-all-dev
   libeigen3-dev
   libpcl-dev
+  python3-dev
+  pybind11-dev
+  python3-numpy
 )
-# What the tests, benchmarks, install check and format check add.
+# What the tests, benchmarks (Python ones included), install check and format
+# check add.
 test_packages=(
   libgtest-dev
   libgmock-dev
@@ -23,6 +28,9 @@ test_packages=(
   libtf2-dev
   clang-format
   pkg-config
+  python3-pytest
+  python3-tf2
+  python3-shapely
 )
 # What `make package` and its check add: dpkg-shlibdeps (dpkg-dev), the
 # file type probe CPack uses, and the Debian convention checker.
