@@ -15,6 +15,8 @@ packages=(
   libgmock-dev
   libbenchmark-dev
   libtf2-dev
+  cyclonedds-dev
+  cyclonedds-tools
   clang-format
 )
 case "${1:-}" in

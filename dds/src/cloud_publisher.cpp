@@ -1,0 +1,63 @@
+#include <ostrel/dds/cloud_publisher.h>
+
+#include <atomic>
+#include <thread>
+
+#include <ostrel/dds/topic_names.h>
+
+#include "entity.h"
+#include "matched.h"
+#include "point_cloud2_codec.h"
+#include "qos.h"
+
+namespace ostrel::dds {
+
+struct CloudPublisher::Impl {
+  Entity topic;
+  Entity writer;
+  std::atomic<std::uint64_t> published{0};
+};
+
+CloudPublisher::CloudPublisher(Participant& participant, std::string const& rosTopic,
+                               CloudTopicOptions const& options)
+    : LoggedComponent("CloudPublisher"), impl_(std::make_unique<Impl>()) {
+  auto const qos = cloudQos(options);
+  impl_->topic =
+      Entity(checked(dds_create_topic(participant.handle(), &sensor_msgs_msg_dds__PointCloud2__desc,
+                                      ddsTopicName(rosTopic).c_str(), nullptr, nullptr),
+                     "creating the cloud topic"));
+  impl_->writer = Entity(
+      checked(dds_create_writer(participant.handle(), impl_->topic.get(), qos.get(), nullptr),
+              "creating the cloud writer"));
+}
+
+CloudPublisher::~CloudPublisher() = default;
+
+bool CloudPublisher::publish(pcl::PointCloud<modules::PCL_PointXYZIR> const& cloud) {
+  BorrowedPointCloud2 const message(cloud);
+  dds_return_t const result = dds_write(impl_->writer.get(), &message.message());
+  if (result < 0) {
+    getLogger().errorStream() << "cloud of frame \"" << cloud.header.frame_id
+                              << "\" not published: " << dds_strretcode(result);
+    return false;
+  }
+  ++impl_->published;
+  return true;
+}
+
+bool CloudPublisher::publish(modules::XYZIRCloudPtr const& cloud) {
+  return cloud ? publish(*cloud) : true;
+}
+
+std::uint32_t CloudPublisher::matchedSubscribers() const {
+  return matchedReaders(impl_->writer.get());
+}
+
+bool CloudPublisher::waitForSubscribers(std::uint32_t count,
+                                        std::chrono::milliseconds timeout) const {
+  return waitForMatches([this] { return matchedSubscribers(); }, count, timeout);
+}
+
+std::uint64_t CloudPublisher::publishedCount() const { return impl_->published; }
+
+}  // namespace ostrel::dds
