@@ -1,5 +1,7 @@
 #include "cloud_pipeline.h"
 
+#include "calibration.h"
+
 #include <algorithm>
 #include <exception>
 #include <ostream>
@@ -34,28 +36,12 @@ CloudPipeline::~CloudPipeline() {
 
 void CloudPipeline::onSettings(std::shared_ptr<ostrel::SettingsManager> const& store) {
   settings_ = options_->resolve(*store);
-  manager_.loadTransforms(*store);
-  if (manager_.updateFrameName(ostrel::frames::GLOBAL_FRAME, ostrel::frames::BODY_FRAME) !=
-      ostrel::TransformManager::Success) {
-    throw std::runtime_error("the settings' Transforms list has no " +
-                             ostrel::frames::GLOBAL_FRAME + " frame to place the sensors on");
-  }
-  auto const frames = manager_.getFrames();
-  if (std::find(frames.begin(), frames.end(), settings_.sensor) == frames.end()) {
-    throw std::runtime_error("the sensor \"" + settings_.sensor +
-                             "\" is not in the settings' Transforms list");
-  }
+  loadCalibration(*store, settings_.sensor, manager_);
   build();
 }
 
 void CloudPipeline::build() {
-  DriverSettings driver;
-  driver.sensor = settings_.sensor;
-  driver.rings = settings_.rings;
-  driver.columns = settings_.columns;
-  driver.first_stamp = TRAJECTORY_START + FIRST_CLOUD_DELAY;
-  driver.skip_before = settings_.frames >= 3 ? 2 : 1;
-  driver_ = std::make_unique<SyntheticLidarDriver>(driver);
+  driver_ = std::make_unique<SyntheticLidarDriver>(driverSettings(settings_));
   feeder_ = std::make_unique<TrajectoryFeeder>(VehicleTrajectory(TRAJECTORY_START),
                                                TRAJECTORY_START, manager_);
   converter_ = std::make_unique<ostrel::modules::XYZI_PCL_Converter>();
