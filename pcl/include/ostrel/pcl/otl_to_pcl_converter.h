@@ -8,25 +8,18 @@
 #include <ostrel/otl/cloud.h>
 #include <ostrel/otl/connection.h>
 #include <ostrel/otl/signal.h>
+#include <ostrel/pcl/conversions.h>
 #include <ostrel/pcl/export.h>
 #include <ostrel/pcl/pcl_point_hvdir.h>
 #include <ostrel/pcl/pcl_point_xyzir.h>
 
 namespace ostrel::modules {
 
-/// A shared PCL cloud of sensor-angle points, as the converters emit it.
-using HVDIRCloudPtr = boost::shared_ptr<pcl::PointCloud<PCL_PointHVDIR>>;
-/// A shared PCL cloud of Cartesian points, as the converters emit it.
-using XYZIRCloudPtr = boost::shared_ptr<pcl::PointCloud<PCL_PointXYZIR>>;
-
-// The converters below turn a sensor cloud into one PCL cloud per call and
-// emit it to every receiver, who all share it. Nothing is validated or built
-// while an output has no receivers. The ring of a point is its row counted
-// from the last row (row 0 gets ring height − 1), in 16-bit arithmetic. The
-// PCL header takes the sequence's low 32 bits, the time stamp in whole
-// microseconds and the sensor identity as frame id; the PCL cloud keeps the
-// organisation, with is_dense false, sensor origin (0, 0, 0, 1) and identity
-// sensor orientation.
+// The converters below turn a sensor cloud into one PCL cloud per call, with
+// `toPcl` of conversions.h (ring rule and header mapping are described
+// there), and emit it to every receiver, who all share it: receivers treat
+// it as read-only. Nothing is validated or built while an output has no
+// receivers. `toStdShared` hands the cloud to PCL algorithms without a copy.
 //
 // Receivers run on the caller's thread while the output's lock is held: a
 // receiver must not connect to the same output, call disconnectAll or feed

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+#include <pcl/register_point_struct.h>
+#include <pcl/type_traits.h>
+
 namespace ostrel::modules {
 
 /// A LiDAR return in sensor angles: horizontal angle `h`, vertical angle `v`
@@ -25,3 +28,15 @@ struct alignas(16) PCL_PointHVDIR {
 };
 
 }  // namespace ostrel::modules
+
+// Registered with PCL by field name, so that PCD and PLY I/O, filters,
+// copyPointCloud and search structures accept clouds of this point.
+// clang-format off
+POINT_CLOUD_REGISTER_POINT_STRUCT(ostrel::modules::PCL_PointHVDIR,
+                                  (float, h, h)
+                                  (float, v, v)
+                                  (float, d, d)
+                                  (float, w, w)
+                                  (float, intensity, intensity)
+                                  (std::uint16_t, ring, ring))
+// clang-format on

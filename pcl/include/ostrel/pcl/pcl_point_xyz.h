@@ -1,6 +1,7 @@
 #pragma once
 
 #include <pcl/point_types.h>
+#include <pcl/register_point_struct.h>
 
 #include <ostrel/otl/almost_equal.h>
 #include <ostrel/pcl/export.h>
@@ -61,3 +62,12 @@ OSTREL_PCL_EXPORT float dot(PCL_PointXYZ const& a, PCL_PointXYZ const& b);
 OSTREL_PCL_EXPORT PCL_PointXYZ cross(PCL_PointXYZ const& a, PCL_PointXYZ const& b);
 
 }  // namespace ostrel::modules
+
+// Registered with PCL by field name, so that PCD and PLY I/O, filters,
+// copyPointCloud and search structures accept clouds of this point.
+// clang-format off
+POINT_CLOUD_REGISTER_POINT_STRUCT(ostrel::modules::PCL_PointXYZ,
+                                  (float, x, x)
+                                  (float, y, y)
+                                  (float, z, z))
+// clang-format on

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include <pcl/point_types.h>
+#include <pcl/register_point_struct.h>
 
 #include <ostrel/pcl/export.h>
 #include <ostrel/pcl/pcl_point_xyz.h>
@@ -66,3 +67,14 @@ OSTREL_PCL_EXPORT float dot(PCL_PointXYZIR const& a, PCL_PointXYZIR const& b);
 OSTREL_PCL_EXPORT PCL_PointXYZIR cross(PCL_PointXYZIR const& a, PCL_PointXYZIR const& b);
 
 }  // namespace ostrel::modules
+
+// Registered with PCL by field name, so that PCD and PLY I/O, filters,
+// copyPointCloud and search structures accept clouds of this point.
+// clang-format off
+POINT_CLOUD_REGISTER_POINT_STRUCT(ostrel::modules::PCL_PointXYZIR,
+                                  (float, x, x)
+                                  (float, y, y)
+                                  (float, z, z)
+                                  (float, intensity, intensity)
+                                  (std::uint16_t, ring, ring))
+// clang-format on

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include <pcl/point_types.h>
+#include <pcl/register_point_struct.h>
 
 #include <ostrel/pcl/export.h>
 #include <ostrel/pcl/pcl_point_xyz.h>
@@ -61,3 +62,13 @@ OSTREL_PCL_EXPORT float dot(PCL_PointXYZN const& a, PCL_PointXYZN const& b);
 OSTREL_PCL_EXPORT PCL_PointXYZN cross(PCL_PointXYZN const& a, PCL_PointXYZN const& b);
 
 }  // namespace ostrel::modules
+
+// Registered with PCL by field name, so that PCD and PLY I/O, filters,
+// copyPointCloud and search structures accept clouds of this point.
+// clang-format off
+POINT_CLOUD_REGISTER_POINT_STRUCT(ostrel::modules::PCL_PointXYZN,
+                                  (float, x, x)
+                                  (float, y, y)
+                                  (float, z, z)
+                                  (std::int64_t, n, n))
+// clang-format on

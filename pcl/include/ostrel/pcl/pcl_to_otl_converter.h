@@ -8,14 +8,16 @@
 #include <ostrel/otl/cloud.h>
 #include <ostrel/otl/connection.h>
 #include <ostrel/otl/signal.h>
+#include <ostrel/pcl/conversions.h>
 #include <ostrel/pcl/export.h>
 #include <ostrel/pcl/pcl_point_xyzir.h>
 
 namespace ostrel::modules {
 
-/// Converts PCL clouds of PCL_PointXYZIR to XYZI sensor clouds: x, y, z and
-/// intensity are copied, ring and the fourth float dropped, the organisation
-/// kept. Nothing is built while nobody listens, and a null cloud is ignored.
+/// Converts PCL clouds of PCL_PointXYZIR to XYZI sensor clouds with
+/// `toSensorCloud` of conversions.h: x, y, z and intensity are copied, ring
+/// and the fourth float dropped, the organisation kept. Nothing is built
+/// while nobody listens, and a null cloud is ignored.
 ///
 /// Receivers run on the caller's thread while the output's lock is held: a
 /// receiver must not connect to the output or feed this converter again.
