@@ -4,6 +4,7 @@
 #include <thread>
 
 #include <ostrel/dds/topic_names.h>
+#include <ostrel/pcl/conversions.h>
 
 #include "entity.h"
 #include "matched.h"
@@ -47,6 +48,10 @@ bool CloudPublisher::publish(pcl::PointCloud<modules::PCL_PointXYZIR> const& clo
 
 bool CloudPublisher::publish(modules::XYZIRCloudPtr const& cloud) {
   return cloud ? publish(*cloud) : true;
+}
+
+bool CloudPublisher::publish(otl::XYZICloud const& cloud) {
+  return publish(*modules::toPcl(cloud));
 }
 
 std::uint32_t CloudPublisher::matchedSubscribers() const {

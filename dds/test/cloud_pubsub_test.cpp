@@ -78,6 +78,42 @@ TEST_F(CloudPubSub, CloudArrivesWithEveryPointRingAndHeaderField) {
   EXPECT_EQ(subscriber.droppedCount(), 0u);
 }
 
+TEST_F(CloudPubSub, SensorCloudArrivesAsItsPclConversion) {
+  CloudSubscriber subscriber(participant_, "/points", reliable());
+  Collector received;
+  subscriber.connect(std::ref(received));
+  CloudPublisher publisher(participant_, "/points", reliable());
+  ASSERT_TRUE(publisher.waitForSubscribers(1, 10s));
+
+  // Two rows of three: element i at (i, 100 + i, −i) with intensity 2i + 1.
+  otl::Slice<otl::CartPoint> points;
+  otl::Slice<otl::IntensityValue> intensities;
+  for (int i = 0; i < 6; ++i) {
+    auto const f = static_cast<float>(i);
+    points->push_back(otl::CartPoint{f, 100.0f + f, -f});
+    intensities->push_back(otl::IntensityValue{2.0f * f + 1.0f});
+  }
+  otl::XYZICloud const cloud(otl::CloudHeader(otl::Dim<2, false>{2, 3}, "east", 9, 5'000'123'999),
+                             points, intensities);
+  ASSERT_TRUE(publisher.publish(cloud));
+  ASSERT_TRUE(test::eventually([&] { return received.size() == 1; }));
+
+  auto const& out = *received.clouds.front();
+  EXPECT_EQ(out.header.frame_id, "east");
+  EXPECT_EQ(out.header.stamp, 5'000'123u);  // whole microseconds
+  ASSERT_EQ(out.height, 2u);
+  ASSERT_EQ(out.width, 3u);
+  for (std::size_t i = 0; i < 6; ++i) {
+    auto const f = static_cast<float>(i);
+    EXPECT_EQ(out.points[i].x, f);
+    EXPECT_EQ(out.points[i].y, 100.0f + f);
+    EXPECT_EQ(out.points[i].z, -f);
+    EXPECT_EQ(out.points[i].intensity, 2.0f * f + 1.0f);
+    // Rings count from the last row.
+    EXPECT_EQ(out.points[i].ring, i < 3 ? 1 : 0);
+  }
+}
+
 TEST_F(CloudPubSub, CloudsArriveInOrderAndSequenceNumbersCountThem) {
   CloudSubscriber subscriber(participant_, "/points", reliable());
   Collector received;

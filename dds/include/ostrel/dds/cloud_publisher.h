@@ -9,6 +9,7 @@
 #include <ostrel/dds/export.h>
 #include <ostrel/dds/participant.h>
 #include <ostrel/logging/logged_component.h>
+#include <ostrel/otl/cloud.h>
 #include <ostrel/pcl/otl_to_pcl_converter.h>
 
 namespace ostrel::dds {
@@ -37,6 +38,13 @@ class OSTREL_DDS_EXPORT CloudPublisher : public LoggedComponent {
   bool publish(pcl::PointCloud<modules::PCL_PointXYZIR> const& cloud);
   /// @copydoc publish(pcl::PointCloud<modules::PCL_PointXYZIR> const&)
   bool publish(modules::XYZIRCloudPtr const& cloud);
+
+  /// Publishes a sensor cloud, converted by `modules::toPcl` (rings counted
+  /// from the last row, stamp in whole microseconds, sensor as frame id).
+  /// @throws otl::MismatchedSlices when the columns differ in length.
+  /// @throws otl::InvalidOrganized when height × width differs from the element count.
+  /// @return false, after an error record, when the writer refused it.
+  bool publish(otl::XYZICloud const& cloud);
 
   /// `publish(cloud)`: connects straight to a converter's output.
   void slot(modules::XYZIRCloudPtr const& cloud) { publish(cloud); }
