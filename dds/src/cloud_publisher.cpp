@@ -3,7 +3,6 @@
 #include <atomic>
 #include <thread>
 
-#include <ostrel/dds/topic_names.h>
 #include <ostrel/pcl/conversions.h>
 
 #include "entity.h"
@@ -14,29 +13,22 @@
 namespace ostrel::dds {
 
 struct CloudPublisher::Impl {
-  Entity topic;
-  Entity writer;
+  Endpoint writer;
   std::atomic<std::uint64_t> published{0};
 };
 
 CloudPublisher::CloudPublisher(Participant& participant, std::string const& rosTopic,
                                CloudTopicOptions const& options)
     : LoggedComponent("CloudPublisher"), impl_(std::make_unique<Impl>()) {
-  auto const qos = cloudQos(options);
-  impl_->topic =
-      Entity(checked(dds_create_topic(participant.handle(), &sensor_msgs_msg_dds__PointCloud2__desc,
-                                      ddsTopicName(rosTopic).c_str(), nullptr, nullptr),
-                     "creating the cloud topic"));
-  impl_->writer = Entity(
-      checked(dds_create_writer(participant.handle(), impl_->topic.get(), qos.get(), nullptr),
-              "creating the cloud writer"));
+  impl_->writer = makeWriter(participant.handle(), sensor_msgs_msg_dds__PointCloud2__desc, rosTopic,
+                             cloudQos(options).get());
 }
 
 CloudPublisher::~CloudPublisher() = default;
 
 bool CloudPublisher::publish(pcl::PointCloud<modules::PCL_PointXYZIR> const& cloud) {
   BorrowedPointCloud2 const message(cloud);
-  dds_return_t const result = dds_write(impl_->writer.get(), &message.message());
+  dds_return_t const result = dds_write(impl_->writer.endpoint.get(), &message.message());
   if (result < 0) {
     getLogger().errorStream() << "cloud of frame \"" << cloud.header.frame_id
                               << "\" not published: " << dds_strretcode(result);
@@ -55,7 +47,7 @@ bool CloudPublisher::publish(otl::XYZICloud const& cloud) {
 }
 
 std::uint32_t CloudPublisher::matchedSubscribers() const {
-  return matchedReaders(impl_->writer.get());
+  return matchedReaders(impl_->writer.endpoint.get());
 }
 
 bool CloudPublisher::waitForSubscribers(std::uint32_t count,

@@ -5,7 +5,6 @@
 #include <exception>
 #include <optional>
 
-#include <ostrel/dds/topic_names.h>
 #include <ostrel/otl/signal.h>
 
 #include "entity.h"
@@ -23,8 +22,7 @@ constexpr std::size_t TAKE_BATCH = 8;
 }  // namespace
 
 struct CloudSubscriber::Impl {
-  Entity topic;
-  Entity reader;
+  Endpoint reader;
   otl::Signal<modules::XYZIRCloudPtr> output;
   std::atomic<std::uint64_t> received{0};
   std::atomic<std::uint64_t> dropped{0};
@@ -34,16 +32,10 @@ struct CloudSubscriber::Impl {
 CloudSubscriber::CloudSubscriber(Participant& participant, std::string const& rosTopic,
                                  CloudTopicOptions const& options)
     : LoggedComponent("CloudSubscriber"), impl_(std::make_unique<Impl>()) {
-  auto const qos = cloudQos(options);
-  impl_->topic =
-      Entity(checked(dds_create_topic(participant.handle(), &sensor_msgs_msg_dds__PointCloud2__desc,
-                                      ddsTopicName(rosTopic).c_str(), nullptr, nullptr),
-                     "creating the cloud topic"));
-  impl_->reader = Entity(
-      checked(dds_create_reader(participant.handle(), impl_->topic.get(), qos.get(), nullptr),
-              "creating the cloud reader"));
+  impl_->reader = makeReader(participant.handle(), sensor_msgs_msg_dds__PointCloud2__desc, rosTopic,
+                             cloudQos(options).get());
   impl_->loop.emplace(
-      participant.handle(), std::vector<dds_entity_t>{impl_->reader.get()},
+      participant.handle(), std::vector<dds_entity_t>{impl_->reader.endpoint.get()},
       [this](dds_entity_t reader) {
         std::array<void*, TAKE_BATCH> samples{};
         std::array<dds_sample_info_t, TAKE_BATCH> infos{};
@@ -87,7 +79,7 @@ std::uint64_t CloudSubscriber::receivedCount() const { return impl_->received; }
 std::uint64_t CloudSubscriber::droppedCount() const { return impl_->dropped; }
 
 std::uint32_t CloudSubscriber::matchedPublishers() const {
-  return matchedWriters(impl_->reader.get());
+  return matchedWriters(impl_->reader.endpoint.get());
 }
 
 }  // namespace ostrel::dds

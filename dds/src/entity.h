@@ -52,4 +52,23 @@ inline void checkReturn(dds_return_t code, char const* what) {
   }
 }
 
+/// A topic of `type` named after the ROS topic `rosTopic` ("/points" is
+/// "rt/points"), and a reader or writer of it with `qos`.
+struct Endpoint {
+  Entity topic;
+  Entity endpoint;
+};
+
+/// A writer of `rosTopic`.
+/// @throws std::invalid_argument for an empty topic name.
+/// @throws std::runtime_error when Cyclone refuses the topic or writer.
+Endpoint makeWriter(dds_entity_t participant, dds_topic_descriptor_t const& type,
+                    std::string const& rosTopic, dds_qos_t const* qos);
+
+/// A reader of `rosTopic`.
+/// @throws std::invalid_argument for an empty topic name.
+/// @throws std::runtime_error when Cyclone refuses the topic or reader.
+Endpoint makeReader(dds_entity_t participant, dds_topic_descriptor_t const& type,
+                    std::string const& rosTopic, dds_qos_t const* qos);
+
 }  // namespace ostrel::dds

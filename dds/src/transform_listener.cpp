@@ -16,31 +16,19 @@ namespace {
 
 constexpr std::size_t TAKE_BATCH = 16;
 
-/// A reader of TFMessage on one topic.
-struct TransformReader {
-  TransformReader(dds_entity_t participant, char const* rosTopic, dds_qos_t const* qos) {
-    topic = Entity(checked(dds_create_topic(participant, &tf2_msgs_msg_dds__TFMessage__desc,
-                                            ddsTopicName(rosTopic).c_str(), nullptr, nullptr),
-                           "creating a transform topic"));
-    reader = Entity(checked(dds_create_reader(participant, topic.get(), qos, nullptr),
-                            "creating a transform reader"));
-  }
-
-  Entity topic;
-  Entity reader;
-};
-
 }  // namespace
 
 struct TransformListener::Impl {
   Impl(dds_entity_t participant, TransformManager& transforms)
       : manager(transforms),
-        dynamic(participant, TF_TOPIC, transformQos().get()),
-        fixed(participant, TF_STATIC_TOPIC, staticTransformQos().get()) {}
+        dynamic(makeReader(participant, tf2_msgs_msg_dds__TFMessage__desc, TF_TOPIC,
+                           transformQos().get())),
+        fixed(makeReader(participant, tf2_msgs_msg_dds__TFMessage__desc, TF_STATIC_TOPIC,
+                         staticTransformQos().get())) {}
 
   /// Hands every transform of the samples waiting on `reader` to the manager.
   void take(dds_entity_t reader) {
-    bool const isStatic = reader == fixed.reader.get();
+    bool const isStatic = reader == fixed.endpoint.get();
     std::array<void*, TAKE_BATCH> samples{};
     std::array<dds_sample_info_t, TAKE_BATCH> infos{};
     dds_return_t const count =
@@ -69,8 +57,8 @@ struct TransformListener::Impl {
   }
 
   TransformManager& manager;
-  TransformReader dynamic;
-  TransformReader fixed;
+  Endpoint dynamic;
+  Endpoint fixed;
   std::atomic<std::uint64_t> received{0};
   std::optional<ReaderLoop> loop;
 };
@@ -80,7 +68,7 @@ TransformListener::TransformListener(Participant& participant, TransformManager&
       impl_(std::make_unique<Impl>(participant.handle(), manager)) {
   impl_->loop.emplace(
       participant.handle(),
-      std::vector<dds_entity_t>{impl_->dynamic.reader.get(), impl_->fixed.reader.get()},
+      std::vector<dds_entity_t>{impl_->dynamic.endpoint.get(), impl_->fixed.endpoint.get()},
       [this](dds_entity_t reader) {
         try {
           impl_->take(reader);

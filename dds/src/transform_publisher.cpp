@@ -17,13 +17,8 @@ namespace {
 
 /// A writer of TFMessage on one topic.
 struct TransformWriter {
-  TransformWriter(dds_entity_t participant, char const* rosTopic, dds_qos_t const* qos) {
-    topic = Entity(checked(dds_create_topic(participant, &tf2_msgs_msg_dds__TFMessage__desc,
-                                            ddsTopicName(rosTopic).c_str(), nullptr, nullptr),
-                           "creating a transform topic"));
-    writer = Entity(checked(dds_create_writer(participant, topic.get(), qos, nullptr),
-                            "creating a transform writer"));
-  }
+  TransformWriter(dds_entity_t participant, char const* rosTopic, dds_qos_t const* qos)
+      : writer(makeWriter(participant, tf2_msgs_msg_dds__TFMessage__desc, rosTopic, qos)) {}
 
   void write(std::vector<TransformRecord const*> const& records) const {
     std::vector<geometry_msgs_msg_dds__TransformStamped_> transforms;
@@ -34,11 +29,10 @@ struct TransformWriter {
         static_cast<std::uint32_t>(transforms.size());
     message.transforms._buffer = transforms.data();
     message.transforms._release = false;
-    checkReturn(dds_write(writer.get(), &message), "publishing a transform");
+    checkReturn(dds_write(writer.endpoint.get(), &message), "publishing a transform");
   }
 
-  Entity topic;
-  Entity writer;
+  Endpoint writer;
 };
 
 }  // namespace
@@ -76,8 +70,8 @@ void TransformPublisher::publishStatic(std::string const& parent, std::string co
 }
 
 std::uint32_t TransformPublisher::matchedSubscribers() const {
-  return std::min(matchedReaders(impl_->dynamic.writer.get()),
-                  matchedReaders(impl_->fixed.writer.get()));
+  return std::min(matchedReaders(impl_->dynamic.writer.endpoint.get()),
+                  matchedReaders(impl_->fixed.writer.endpoint.get()));
 }
 
 }  // namespace ostrel::dds

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -46,21 +47,29 @@ class CloudPubSub : public ::testing::Test {
     return options;
   }
 
+  /// A reliable subscriber collecting into `received_` and a publisher
+  /// matched with it.
+  void openStream() {
+    subscriber_ = std::make_unique<CloudSubscriber>(participant_, "/points", reliable());
+    subscriber_->connect(std::ref(received_));
+    publisher_ = std::make_unique<CloudPublisher>(participant_, "/points", reliable());
+    ASSERT_TRUE(publisher_->waitForSubscribers(1, 10s));
+  }
+
   Participant participant_{test::isolatedDomain()};
+  Collector received_;
+  std::unique_ptr<CloudSubscriber> subscriber_;
+  std::unique_ptr<CloudPublisher> publisher_;
 };
 
 TEST_F(CloudPubSub, CloudArrivesWithEveryPointRingAndHeaderField) {
-  CloudSubscriber subscriber(participant_, "/points", reliable());
-  Collector received;
-  subscriber.connect(std::ref(received));
-  CloudPublisher publisher(participant_, "/points", reliable());
-  ASSERT_TRUE(publisher.waitForSubscribers(1, 10s));
+  ASSERT_NO_FATAL_FAILURE(openStream());
 
   auto const sent = test::numberedCloud(16, 360, 1'700'000'000'987'654, "north");
-  ASSERT_TRUE(publisher.publish(sent));
-  ASSERT_TRUE(test::eventually([&] { return received.size() == 1; }));
+  ASSERT_TRUE(publisher_->publish(sent));
+  ASSERT_TRUE(test::eventually([&] { return received_.size() == 1; }));
 
-  auto const& cloud = *received.clouds.front();
+  auto const& cloud = *received_.clouds.front();
   EXPECT_EQ(cloud.header.stamp, sent->header.stamp);
   EXPECT_EQ(cloud.header.frame_id, "north");
   EXPECT_EQ(cloud.header.seq, 0u);
@@ -75,15 +84,11 @@ TEST_F(CloudPubSub, CloudArrivesWithEveryPointRingAndHeaderField) {
                 a.ring == b.ring)
         << "point " << index;
   }
-  EXPECT_EQ(subscriber.droppedCount(), 0u);
+  EXPECT_EQ(subscriber_->droppedCount(), 0u);
 }
 
 TEST_F(CloudPubSub, SensorCloudArrivesAsItsPclConversion) {
-  CloudSubscriber subscriber(participant_, "/points", reliable());
-  Collector received;
-  subscriber.connect(std::ref(received));
-  CloudPublisher publisher(participant_, "/points", reliable());
-  ASSERT_TRUE(publisher.waitForSubscribers(1, 10s));
+  ASSERT_NO_FATAL_FAILURE(openStream());
 
   // Two rows of three: element i at (i, 100 + i, −i) with intensity 2i + 1.
   otl::Slice<otl::CartPoint> points;
@@ -95,10 +100,10 @@ TEST_F(CloudPubSub, SensorCloudArrivesAsItsPclConversion) {
   }
   otl::XYZICloud const cloud(otl::CloudHeader(otl::Dim<2, false>{2, 3}, "east", 9, 5'000'123'999),
                              points, intensities);
-  ASSERT_TRUE(publisher.publish(cloud));
-  ASSERT_TRUE(test::eventually([&] { return received.size() == 1; }));
+  ASSERT_TRUE(publisher_->publish(cloud));
+  ASSERT_TRUE(test::eventually([&] { return received_.size() == 1; }));
 
-  auto const& out = *received.clouds.front();
+  auto const& out = *received_.clouds.front();
   EXPECT_EQ(out.header.frame_id, "east");
   EXPECT_EQ(out.header.stamp, 5'000'123u);  // whole microseconds
   ASSERT_EQ(out.height, 2u);
@@ -115,18 +120,14 @@ TEST_F(CloudPubSub, SensorCloudArrivesAsItsPclConversion) {
 }
 
 TEST_F(CloudPubSub, CloudsArriveInOrderAndSequenceNumbersCountThem) {
-  CloudSubscriber subscriber(participant_, "/points", reliable());
-  Collector received;
-  subscriber.connect(std::ref(received));
-  CloudPublisher publisher(participant_, "/points", reliable());
-  ASSERT_TRUE(publisher.waitForSubscribers(1, 10s));
+  ASSERT_NO_FATAL_FAILURE(openStream());
   for (std::uint64_t index = 0; index < 20; ++index) {
-    ASSERT_TRUE(publisher.publish(test::numberedCloud(2, 8, 1000 + index)));
+    ASSERT_TRUE(publisher_->publish(test::numberedCloud(2, 8, 1000 + index)));
   }
-  ASSERT_TRUE(test::eventually([&] { return received.size() == 20; }));
+  ASSERT_TRUE(test::eventually([&] { return received_.size() == 20; }));
   for (std::uint32_t index = 0; index < 20; ++index) {
-    EXPECT_EQ(received.clouds[index]->header.stamp, 1000u + index);
-    EXPECT_EQ(received.clouds[index]->header.seq, index);
+    EXPECT_EQ(received_.clouds[index]->header.stamp, 1000u + index);
+    EXPECT_EQ(received_.clouds[index]->header.seq, index);
   }
 }
 

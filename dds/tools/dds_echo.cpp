@@ -111,32 +111,28 @@ int main(int argc, char** argv) {
                                          variables["interface"].as<std::string>());
     ostrel::dds::CloudTopicOptions topicOptions;
     topicOptions.reliable = variables.count("reliable") > 0;
-    auto const qos = ostrel::dds::cloudQos(topicOptions);
     std::string const topicName = ostrel::dds::ddsTopicName(variables["topic"].as<std::string>());
-    ostrel::dds::Entity topic(ostrel::dds::checked(
-        dds_create_topic(participant.handle(), &sensor_msgs_msg_dds__PointCloud2__desc,
-                         topicName.c_str(), nullptr, nullptr),
-        "creating the cloud topic"));
-    ostrel::dds::Entity reader(ostrel::dds::checked(
-        dds_create_reader(participant.handle(), topic.get(), qos.get(), nullptr),
-        "creating the cloud reader"));
+    ostrel::dds::Endpoint const reader = ostrel::dds::makeReader(
+        participant.handle(), sensor_msgs_msg_dds__PointCloud2__desc,
+        variables["topic"].as<std::string>(), ostrel::dds::cloudQos(topicOptions).get());
 
     std::uint64_t const limit = variables["count"].as<std::uint64_t>();
     double const duration = variables["duration"].as<double>();
     std::atomic<std::uint64_t> received{0};
     RateMeter rate;
-    ostrel::dds::ReaderLoop loop(participant.handle(), {reader.get()}, [&](dds_entity_t source) {
-      void* sample = nullptr;
-      dds_sample_info_t info;
-      while (dds_take(source, &sample, &info, 1, 1) == 1) {
-        if (info.valid_data && (limit == 0 || received < limit)) {
-          auto const& message = *static_cast<ostrel::dds::PointCloud2Message const*>(sample);
-          std::cout << describe(message, rate.arrived(Clock::now())) << std::endl;
-          ++received;
-        }
-        dds_return_loan(source, &sample, 1);
-      }
-    });
+    ostrel::dds::ReaderLoop loop(
+        participant.handle(), {reader.endpoint.get()}, [&](dds_entity_t source) {
+          void* sample = nullptr;
+          dds_sample_info_t info;
+          while (dds_take(source, &sample, &info, 1, 1) == 1) {
+            if (info.valid_data && (limit == 0 || received < limit)) {
+              auto const& message = *static_cast<ostrel::dds::PointCloud2Message const*>(sample);
+              std::cout << describe(message, rate.arrived(Clock::now())) << std::endl;
+              ++received;
+            }
+            dds_return_loan(source, &sample, 1);
+          }
+        });
     std::cout << "listening on " << topicName << " (domain " << participant.domain() << ")"
               << std::endl;
     auto const start = Clock::now();

@@ -14,7 +14,7 @@
 namespace cloud_pipeline {
 
 CloudPipeline::CloudPipeline(std::shared_ptr<PipelineOptions> options, std::ostream& out)
-    : ostrel::modules::LaunchPipeline("CloudPipeline"), options_(std::move(options)), out_(out) {
+    : StagedPipeline("CloudPipeline"), options_(std::move(options)), out_(out) {
   // The pipeline's own slots go in the post-stop list: cut after the first
   // stop event, so the destructor's second stop reaches nothing.
   postStopConnections.push_back(connectSettings([this](auto const& store) { onSettings(store); }));
@@ -22,17 +22,7 @@ CloudPipeline::CloudPipeline(std::shared_ptr<PipelineOptions> options, std::ostr
   postStopConnections.push_back(connectStop([this] { onStop(); }));
 }
 
-CloudPipeline::~CloudPipeline() {
-  if (world_) {
-    try {
-      world_->finish();
-    } catch (std::exception const& error) {
-      getLogger().errorStream() << "last frame failed: " << error.what();
-    }
-  }
-  for (auto& connection : preStopConnections) connection.disconnect();
-  for (auto& connection : postStopConnections) connection.disconnect();
-}
+CloudPipeline::~CloudPipeline() { closeStages(world_.get()); }
 
 void CloudPipeline::onSettings(std::shared_ptr<ostrel::SettingsManager> const& store) {
   settings_ = options_->resolve(*store);
@@ -81,16 +71,7 @@ void CloudPipeline::run() {
   }
 }
 
-void CloudPipeline::stop() {
-  std::exception_ptr failure;
-  try {
-    if (world_) world_->finish();
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  LaunchPipeline::stop();
-  if (failure) std::rethrow_exception(failure);
-}
+void CloudPipeline::stop() { stopAfterLastFrame(world_.get()); }
 
 void CloudPipeline::onStop() {
   if (reported_ || !sink_) return;

@@ -15,6 +15,7 @@
 #include "pipeline_options.h"
 #include "ring_color_stage.h"
 #include "sequence_stage.h"
+#include "staged_pipeline.h"
 #include "synthetic_lidar_driver.h"
 #include "vehicle_trajectory.h"
 #include "world_transform_stage.h"
@@ -31,7 +32,7 @@ namespace cloud_pipeline {
 /// below the body and the simulated trajectory joins the body to
 /// `GLOBAL_FRAME`. `run()` produces the frames; the stop event waits for the
 /// last frame, writes the PCD file and prints the summary and timings once.
-class CloudPipeline : public ostrel::modules::LaunchPipeline {
+class CloudPipeline : public StagedPipeline {
  public:
   /// A pipeline reading its settings through `options`; `out` receives the
   /// summary and timings.

@@ -14,7 +14,7 @@
 namespace cloud_pipeline {
 
 PublishingPipeline::PublishingPipeline(std::shared_ptr<PipelineOptions> options, std::ostream& out)
-    : ostrel::modules::LaunchPipeline("PublishingPipeline"),
+    : StagedPipeline("PublishingPipeline"),
       options_(std::move(options)),
       out_(out),
       trajectory_(TRAJECTORY_START),
@@ -23,10 +23,7 @@ PublishingPipeline::PublishingPipeline(std::shared_ptr<PipelineOptions> options,
   postStopConnections.push_back(connectStop([this] { onStop(); }));
 }
 
-PublishingPipeline::~PublishingPipeline() {
-  for (auto& connection : preStopConnections) connection.disconnect();
-  for (auto& connection : postStopConnections) connection.disconnect();
-}
+PublishingPipeline::~PublishingPipeline() { closeStages(nullptr); }
 
 void PublishingPipeline::onSettings(std::shared_ptr<ostrel::SettingsManager> const& store) {
   settings_ = options_->resolve(*store);

@@ -14,6 +14,7 @@
 #include <ostrel/settings/settings_manager.h>
 
 #include "pipeline_options.h"
+#include "staged_pipeline.h"
 #include "synthetic_lidar_driver.h"
 #include "vehicle_trajectory.h"
 
@@ -24,7 +25,7 @@ namespace cloud_pipeline {
 /// (the sensor placed in `BODY_FRAME`), the trajectory on `/tf` (the body
 /// placed in `GLOBAL_FRAME`, samples every 10 ms up to just beyond each
 /// cloud) and the clouds on the chosen topic, paced at the chosen rate.
-class PublishingPipeline : public ostrel::modules::LaunchPipeline {
+class PublishingPipeline : public StagedPipeline {
  public:
   PublishingPipeline(std::shared_ptr<PipelineOptions> options, std::ostream& out);
   ~PublishingPipeline() override;

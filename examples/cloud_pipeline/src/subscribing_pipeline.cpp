@@ -34,9 +34,7 @@ std::uint32_t scheduleIndex(std::uint64_t stampUs) {
 
 SubscribingPipeline::SubscribingPipeline(std::shared_ptr<PipelineOptions> options,
                                          std::ostream& out)
-    : ostrel::modules::LaunchPipeline("SubscribingPipeline"),
-      options_(std::move(options)),
-      out_(out) {
+    : StagedPipeline("SubscribingPipeline"), options_(std::move(options)), out_(out) {
   postStopConnections.push_back(connectSettings([this](auto const& store) { onSettings(store); }));
   postStopConnections.push_back(connectStop([this] { onStop(); }));
 }
@@ -45,15 +43,7 @@ SubscribingPipeline::~SubscribingPipeline() {
   // The DDS threads go first: nothing may reach the stages while they go.
   subscriber_.reset();
   listener_.reset();
-  if (world_) {
-    try {
-      world_->finish();
-    } catch (std::exception const& error) {
-      getLogger().errorStream() << "last frame failed: " << error.what();
-    }
-  }
-  for (auto& connection : preStopConnections) connection.disconnect();
-  for (auto& connection : postStopConnections) connection.disconnect();
+  closeStages(world_.get());
 }
 
 void SubscribingPipeline::onSettings(std::shared_ptr<ostrel::SettingsManager> const& store) {
@@ -121,14 +111,7 @@ void SubscribingPipeline::run() {
 
 void SubscribingPipeline::stop() {
   if (subscriber_) subscriber_->stop();
-  std::exception_ptr failure;
-  try {
-    if (world_) world_->finish();
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  LaunchPipeline::stop();
-  if (failure) std::rethrow_exception(failure);
+  stopAfterLastFrame(world_.get());
 }
 
 void SubscribingPipeline::onStop() {

@@ -18,6 +18,7 @@
 #include "pipeline_options.h"
 #include "ring_color_stage.h"
 #include "sequence_stage.h"
+#include "staged_pipeline.h"
 #include "world_transform_stage.h"
 
 namespace cloud_pipeline {
@@ -31,7 +32,7 @@ namespace cloud_pipeline {
 /// so a lost cloud shows as a gap. A cloud waits up to
 /// `TRANSFORM_WAIT` for the transforms of its stamp, which travel on other
 /// topics and may arrive just after it.
-class SubscribingPipeline : public ostrel::modules::LaunchPipeline {
+class SubscribingPipeline : public StagedPipeline {
  public:
   static constexpr std::chrono::milliseconds TRANSFORM_WAIT{500};
 
