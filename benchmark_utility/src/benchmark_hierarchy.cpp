@@ -96,26 +96,49 @@ Hierarchy* Hierarchy::getThreadHierarchy() {
   return hierarchy;
 }
 
-void Hierarchy::forgetOnThisThread(BenchmarkUtility const* timer) noexcept {
+void Hierarchy::retireOnThisThread(BenchmarkUtility const* timer) noexcept {
+  Hierarchy* hierarchy = nullptr;
   try {
-    Hierarchy* hierarchy = nullptr;
-    {
-      boost::lock_guard<boost::mutex> lock(all_hierarchies_mutex_);
-      hierarchy = findLocked();
-    }
-    if (!hierarchy) return;
-    auto* const key = const_cast<BenchmarkUtility*>(timer);
-    hierarchy->records_.erase(key);
-    hierarchy->names_.erase(key);
-    auto& stack = hierarchy->stack_;
-    stack.erase(std::remove_if(stack.begin(), stack.end(),
-                               [key](StackInfo const& entry) { return entry.timer == key; }),
-                stack.end());
-    if (hierarchy->top_ == key) hierarchy->top_ = nullptr;
+    boost::lock_guard<boost::mutex> lock(all_hierarchies_mutex_);
+    hierarchy = findLocked();
   } catch (...) {
     // Only locking can fail here; a destructor must not throw, and a stale
     // entry is the lesser harm.
+    return;
   }
+  if (hierarchy) hierarchy->retire(const_cast<BenchmarkUtility*>(timer));
+}
+
+void Hierarchy::retire(BenchmarkUtility* timer) noexcept {
+  stack_.erase(std::remove_if(stack_.begin(), stack_.end(),
+                              [timer](StackInfo const& entry) { return entry.timer == timer; }),
+               stack_.end());
+
+  if (top_ == timer) {
+    // Only the top writes the table, so the table ends with it. Records of
+    // timers still alive stay theirs.
+    top_ = nullptr;
+    retired_.clear();
+  } else if (top_) {
+    auto const record = records_.find(timer);
+    auto const name = names_.find(timer);
+    if (record != records_.end() && name != names_.end()) {
+      try {
+        Record& row = retired_[name->second];
+        Record const& figures = record->second;
+        row.total_time += figures.total_time;
+        row.total_processor_time += figures.total_processor_time;
+        row.child_time += figures.child_time;
+        row.child_processor_time += figures.child_processor_time;
+        row.count += figures.count;
+      } catch (...) {
+        // Out of memory for the row: the figures are lost, not the process.
+      }
+    }
+  }
+  // The address is free: a later timer there starts a record of its own.
+  records_.erase(timer);
+  names_.erase(timer);
 }
 
 void Hierarchy::offerTop(BenchmarkUtility* timer) {
@@ -185,10 +208,14 @@ std::ostream& Hierarchy::write(std::ostream& os, BenchmarkUtility const* timer) 
   os << "\nName                      Self (us)  Total (us)  Count\n";
 
   std::vector<NamedRecord> rows;
-  rows.reserve(records_.size());
+  rows.reserve(records_.size() + retired_.size());
   for (auto const& [key, figures] : records_) {
     rows.emplace_back(figures);
     rows.back().name = names_.at(key);
+  }
+  for (auto const& [name, figures] : retired_) {
+    rows.emplace_back(figures);
+    rows.back().name = name;
   }
   std::sort(rows.begin(), rows.end());
 

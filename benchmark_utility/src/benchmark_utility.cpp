@@ -23,7 +23,7 @@ BenchmarkUtility::BenchmarkUtility(std::string name) : wall_start_{}, name_(std:
   reset();
 }
 
-BenchmarkUtility::~BenchmarkUtility() { Hierarchy::forgetOnThisThread(this); }
+BenchmarkUtility::~BenchmarkUtility() { Hierarchy::retireOnThisThread(this); }
 
 std::string BenchmarkUtility::getName() const { return name_; }
 

@@ -312,6 +312,55 @@ TEST_F(BenchmarkHierarchy, DestroyedTimerReleasesTopAndRecord) {
   EXPECT_EQ(tableOf(*slot), HEADER + row("second", 2000, 2000, 1));
 }
 
+TEST_F(BenchmarkHierarchy, FunctionLocalTimerKeepsOneRowOverItsCalls) {
+  // A stage timer made afresh on every call. Two storage places, used in
+  // turn, give consecutive calls different addresses and let the third call
+  // reuse the first one's address: it must start a new record, not continue
+  // the retired one.
+  std::optional<BenchmarkUtility> places[2];
+  std::vector<BenchmarkUtility const*> addresses;
+  auto stage = [&](int call, std::chrono::microseconds took) {
+    std::optional<BenchmarkUtility>& place = places[call % 2];
+    place.emplace("stage");
+    addresses.push_back(&*place);
+    iterate(*place, took);
+    place.reset();
+  };
+
+  BenchmarkUtility frame("frame");
+  frame.enableHierarchy();
+  frame.start();
+  stage(0, 1000us);
+  clock.advance(50us);
+  stage(1, 2000us);
+  stage(2, 4000us);
+  clock.advance(50us);
+  frame.stop();
+  ASSERT_NE(addresses[0], addresses[1]);
+  ASSERT_EQ(addresses[0], addresses[2]);
+
+  EXPECT_EQ(tableOf(frame), HEADER + row("frame", 100, 7100, 1) + row("stage", 7000, 7000, 3));
+
+  // The row stays through later runs and adds them in.
+  frame.start();
+  stage(3, 500us);
+  frame.stop();
+  EXPECT_EQ(tableOf(frame), HEADER + row("frame", 100, 7600, 2) + row("stage", 7500, 7500, 4));
+}
+
+TEST_F(BenchmarkHierarchy, LiveTimersOfOneNameKeepTheirOwnRows) {
+  BenchmarkUtility top("top");
+  top.enableHierarchy();
+  BenchmarkUtility first("twin");
+  BenchmarkUtility second("twin");
+  top.start();
+  iterate(first, 100us);
+  iterate(second, 300us);
+  top.stop();
+  EXPECT_EQ(tableOf(top),
+            HEADER + row("top", 0, 400, 1) + row("twin", 100, 100, 1) + row("twin", 300, 300, 1));
+}
+
 TEST_F(BenchmarkHierarchy, TimerDestroyedWhileRunningLeavesNoStackEntry) {
   BenchmarkUtility a("A");
   a.enableHierarchy();

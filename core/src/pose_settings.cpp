@@ -78,8 +78,13 @@ void setPose(SettingsManager& settings, Pose pose) {
 }
 
 Eigen::Quaternionf getQuaternionFromYPR(SettingsManager const& settings) {
-  Eigen::Vector3f ypr(settings.get<float>("yaw"), settings.get<float>("pitch"),
-                      settings.get<float>("roll"));
+  // One statement per angle: the reads (and their trace lines, and which key
+  // a record missing several angles reports) come in the record's order.
+  // As constructor arguments their order would be the compiler's choice.
+  Eigen::Vector3f ypr;
+  ypr[0] = settings.get<float>("yaw");
+  ypr[1] = settings.get<float>("pitch");
+  ypr[2] = settings.get<float>("roll");
   std::string const units = settings.get<std::string>("units");
   if (units != RADIANS_TEXT) {
     if (units != DEGREES_TEXT) {

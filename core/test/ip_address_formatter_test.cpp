@@ -87,6 +87,15 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"10.0.0.1\0anything"s, false, false},
                       KindCase{"::1\0"s, false, false}));
 
+TEST(ConvertIPObject, CanBeMadeAndCopiedAndCallsThroughTheObject) {
+  // An ordinary class: callers may hold an instance and call through it.
+  ConvertIP convert;
+  ConvertIP const copy = convert;
+  EXPECT_TRUE(convert.isIPv4("192.168.1.10"));
+  EXPECT_TRUE(copy.isIPv6("::1"));
+  EXPECT_EQ(copy.splitPortFromString("10.0.0.1:8080"), "8080");
+}
+
 // --- text that every parsing operation rejects -----------------------------
 
 struct ParsingOperation {

@@ -3,6 +3,7 @@
 #include <ostrel/settings/settings_manager.h>
 
 #include <boost/property_tree/exceptions.hpp>
+#include <boost/property_tree/ptree.hpp>
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,44 @@ TEST_F(PoseSettingsTest, AngleRecordIsExtrinsicYawPitchRoll) {
                              Eigen::AngleAxisf(static_cast<float>(-20 * deg), Vector3f::UnitY()) *
                              Eigen::AngleAxisf(static_cast<float>(30 * deg), Vector3f::UnitZ()));
   EXPECT_TRUE(coefficientsNear(getQuaternionFromYPR(settings_), expected, 1e-6f));
+}
+
+TEST_F(PoseSettingsTest, AnglesAreReadYawPitchRollThenUnits) {
+  writeRecord("eulerypr");
+  settings_.pathPush("EulerYPR");
+  load("level=trace");
+  getQuaternionFromYPR(settings_);
+
+  std::vector<std::string> reads;
+  for (LogRecord const& record : records()) {
+    if (record.level == LOG_TRACE && record.message.rfind("got ", 0) == 0) {
+      reads.push_back(record.message);
+    }
+  }
+  std::string const at = "got Sensors.Lidar.EulerYPR.";
+  EXPECT_EQ(reads, (std::vector<std::string>{at + "yaw, value: 90", at + "pitch, value: 0",
+                                             at + "roll, value: 0", at + "units, value: degrees"}));
+}
+
+TEST_F(PoseSettingsTest, RecordMissingSeveralAnglesReportsTheFirstInReadingOrder) {
+  struct Missing {
+    std::vector<std::string> keys;
+    std::string reported;
+  };
+  for (Missing const& c :
+       {Missing{{"yaw", "roll"}, "yaw"}, Missing{{"pitch", "roll"}, "pitch"},
+        Missing{{"yaw", "pitch", "roll"}, "yaw"}, Missing{{"roll", "units"}, "roll"}}) {
+    writeRecord("eulerypr");
+    settings_.pathPush("EulerYPR");
+    for (std::string const& key : c.keys) settings_.deletePath(key);
+    try {
+      getQuaternionFromYPR(settings_);
+      ADD_FAILURE() << "no ptree_bad_path for " << c.reported;
+    } catch (boost::property_tree::ptree_bad_path const& error) {
+      EXPECT_EQ(error.path<boost::property_tree::ptree::path_type>().dump(), c.reported);
+    }
+    settings_.pathPop();
+  }
 }
 
 // ---------------------------------------------------------------------------

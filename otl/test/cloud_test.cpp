@@ -147,6 +147,35 @@ TEST(CloudTest, MoveTakesColumnsAndLeavesEmptyOnes) {
   EXPECT_EQ(cloud.size(), 0u);  // NOLINT(bugprone-use-after-move): columns stay valid
 }
 
+TEST(CloudTest, CloudFromMovedColumnsTakesThemOver) {
+  // A driver builds a cloud from its column set, then refills the set for
+  // the next scan: the emitted cloud must not see the refill.
+  XYZICloud::columns_type scan(cartColumn(2), intensityColumn(2));
+  auto const* cart = &scan.slice<CartPoint>().data();
+  XYZICloud const cloud(makeHeader(1, 2), std::move(scan));
+  EXPECT_EQ(&cloud.slice<CartPoint>().data(), cart);
+
+  // NOLINTBEGIN(bugprone-use-after-move): a moved-from column set stays valid
+  EXPECT_EQ(scan.size(), 0u);
+  EXPECT_EQ(scan.slice<CartPoint>()->size(), 0u);
+  EXPECT_EQ(scan.slice<IntensityValue>()->size(), 0u);
+  for (int i = 0; i < 3; ++i) {
+    scan.slice<CartPoint>()->push_back(CartPoint{7.0f, 7.0f, 7.0f});
+    scan.slice<IntensityValue>()->push_back(IntensityValue{7.0f});
+  }
+  EXPECT_EQ(scan.size(), 3u);
+  // NOLINTEND(bugprone-use-after-move)
+
+  EXPECT_EQ(cloud.size(), 2u);
+  EXPECT_NO_THROW(cloud.validate());
+  EXPECT_EQ(cloud.slice<CartPoint>()->at(1).y, 1.5f);
+
+  // A column set passed as an lvalue is shared, as copies of a cloud are.
+  XYZICloud::columns_type kept(cartColumn(1), intensityColumn(1));
+  XYZICloud const sharing(makeHeader(1, 1), kept);
+  EXPECT_EQ(&sharing.slice<IntensityValue>().data(), &kept.slice<IntensityValue>().data());
+}
+
 TEST(CloudTest, ValidateNoticesColumnsGrownAfterConstruction) {
   Slice<PolarPoint> polar;
   polar->push_back(PolarPoint{});

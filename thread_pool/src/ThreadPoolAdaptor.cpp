@@ -53,13 +53,11 @@ void ThreadPoolAdaptor::stopStartedWorkers() noexcept {
 }
 
 ThreadPoolAdaptor::~ThreadPoolAdaptor() {
-  {
-    std::lock_guard<std::mutex> lock(queueMutex);
-    shuttingDown = true;
-  }
   std::deque<std::function<void()>> dropped;
   {
     std::unique_lock<std::mutex> lock(queueMutex);
+    // From here on no worker starts a queued task (see workerLoop).
+    shuttingDown = true;
     awaitingIdle = true;
     // Only this pool's workers signal here, so only this pool's tasks count.
     idleCondition.wait(lock, [this] { return tasksRunning == 0; });
@@ -115,14 +113,10 @@ void ThreadPoolAdaptor::workerLoop() {
   std::function<void()> task;
   std::unique_lock<std::mutex> lock(queueMutex);
   for (;;) {
-    while (!shuttingDown) {
-      if (tasks.empty() || awaitingIdle) {
-        taskCondition.wait(lock);
-      } else {
-        break;
-      }
-    }
-    if (shuttingDown && tasks.empty()) return;
+    while (!shuttingDown && tasks.empty()) taskCondition.wait(lock);
+    // Once destruction has begun, queued tasks are the destructor's to drop:
+    // a worker ends instead of starting one, even with a backlog.
+    if (shuttingDown) return;
     ++s_tasks_running_;
     ++tasksRunning;
     task = std::move(tasks.front());
@@ -134,8 +128,9 @@ void ThreadPoolAdaptor::workerLoop() {
     runTask(task);
     // Destroyed outside the lock, while the task still counts as running, so
     // the destructor of the pool also waits for it. The count is then
-    // lowered in the same critical section that takes the next task: one
-    // lock per task keeps the queue lock free for the producers.
+    // lowered in the same critical section that checks for shutdown and
+    // takes the next task: one lock per task keeps the queue lock free for
+    // the producers.
     task = nullptr;
 
     lock.lock();

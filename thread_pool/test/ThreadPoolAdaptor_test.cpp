@@ -168,6 +168,44 @@ TEST_F(ThreadPool, RefusesTasksOnceDestructionBegan) {
   EXPECT_TRUE(refused.load());
 }
 
+TEST_F(ThreadPool, DestructionStartsNoQueuedTaskOfABusyPool) {
+  // One worker runs a gated task with a backlog behind it. The gate opens
+  // only once destruction has begun (the pool refuses tasks from then on):
+  // none of the backlog may start, and the queued futures break.
+  constexpr int QUEUED = 1000;
+  auto pool = std::make_unique<ThreadPoolAdaptor>(1, "busy at shutdown");
+  ThreadPoolAdaptor* const raw = pool.get();
+  std::promise<void> running;
+  std::atomic<bool> refused{false};
+  raw->post([raw, &running, &refused] {
+    running.set_value();
+    for (;;) {
+      try {
+        raw->post([] {});
+      } catch (std::runtime_error const&) {
+        refused = true;
+        return;
+      }
+      std::this_thread::yield();
+    }
+  });
+  running.get_future().wait();
+
+  std::atomic<int> ran{0};
+  for (int i = 0; i < QUEUED - 1; ++i) raw->post([&ran] { ++ran; });
+  std::future<void> last = raw->enqueue([&ran] { ++ran; });
+  pool.reset();
+
+  EXPECT_TRUE(refused.load());
+  EXPECT_EQ(ran.load(), 0);
+  try {
+    last.get();
+    FAIL() << "a task dropped at destruction must not deliver a value";
+  } catch (std::future_error const& error) {
+    EXPECT_EQ(error.code(), std::future_errc::broken_promise);
+  }
+}
+
 struct FailureCase {
   char const* what;
   std::function<void()> task;

@@ -40,6 +40,14 @@ class OSTREL_BENCHMARK_UTILITY_EXPORT BenchmarkUtility {
   /// as top; from then on it keeps a stack of running timers (which must be
   /// started and stopped like brackets, innermost first) and, per timer, the
   /// total time, the time of timers nested in it and the number of runs.
+  ///
+  /// Live timers are told apart by address, so two live timers of one name
+  /// have a row each. A destroyed timer's record is retired under its stored
+  /// name: the retired records of one name add into one row that the table
+  /// keeps showing (a timer local to a function, made on every call, is one
+  /// row counting every call), and its address is free for a new record.
+  /// The table belongs to the top: when the top is destroyed, its record and
+  /// the retired rows go with it and the hierarchy waits for a new top.
   class OSTREL_BENCHMARK_UTILITY_EXPORT Hierarchy {
    public:
     /// One running timer on the stack.
@@ -108,17 +116,22 @@ class OSTREL_BENCHMARK_UTILITY_EXPORT BenchmarkUtility {
     /// @throws std::out_of_range for a record without a stored name.
     std::ostream& write(std::ostream& os, BenchmarkUtility const* timer) const;
 
-    /// Drops everything the calling thread's hierarchy keeps about `timer`,
-    /// which is being destroyed: its record, its name and its stack entries;
-    /// clears the top when `timer` held it. Creates no hierarchy and never
-    /// throws.
-    static void forgetOnThisThread(BenchmarkUtility const* timer) noexcept;
+    /// Frees `timer`'s address in the calling thread's hierarchy, as the
+    /// timer is being destroyed: its stack entries are removed and its record
+    /// is retired into the row of its stored name. When `timer` is the top,
+    /// the top is released and the top's record and the retired rows are
+    /// dropped instead; without a top, the record is dropped. Creates no
+    /// hierarchy and never throws.
+    static void retireOnThisThread(BenchmarkUtility const* timer) noexcept;
 
    private:
     Record& recordOf(BenchmarkUtility* timer);
+    void retire(BenchmarkUtility* timer) noexcept;
 
     std::unordered_map<BenchmarkUtility*, Record> records_;
     std::unordered_map<BenchmarkUtility*, std::string> names_;
+    /// Completed figures of destroyed timers, summed per name.
+    std::unordered_map<std::string, Record> retired_;
     BenchmarkUtility* top_ = nullptr;
     std::vector<StackInfo> stack_;
   };
@@ -126,9 +139,9 @@ class OSTREL_BENCHMARK_UTILITY_EXPORT BenchmarkUtility {
   /// Creates a timer labelled `name`, with statistics as after `reset()`.
   explicit BenchmarkUtility(std::string name);
 
-  /// Removes this timer's record and name from the calling thread's
-  /// hierarchy, and releases the top when this timer held it, so a later
-  /// timer at the same address starts fresh.
+  /// Retires this timer's record in the calling thread's hierarchy (see
+  /// Hierarchy), so its row stays in the table and a later timer at the same
+  /// address starts a new record; releases the top when this timer held it.
   virtual ~BenchmarkUtility();
 
   BenchmarkUtility(BenchmarkUtility const&) = default;

@@ -14,10 +14,11 @@ namespace ostrel::ip_format {
 /// "Parsing" below accepts a bare IPv6 address (optionally with a "%" zone
 /// suffix) or a strict dotted-decimal IPv4 address, nothing else: no host
 /// names, brackets, ports, empty text or text containing a NUL character.
+///
+/// The class holds no instance state: objects may be made and copied freely,
+/// and calling through one is the same as calling the static members.
 class OSTREL_CORE_EXPORT ConvertIP {
  public:
-  ConvertIP() = delete;
-
   /// True when `address` parses as an IPv4 address; never throws.
   static bool isIPv4(std::string const& address);
 

@@ -40,13 +40,14 @@ class Cloud {
   /// An empty cloud of 0 × 0 elements.
   Cloud() = default;
 
-  /// Takes over `header` and shares the columns of `columns`, then validates.
-  /// (Sharing gives what a move would, without the fresh empty columns a
-  /// moved-from slice receives.)
+  /// Takes over `header` and `columns`, then validates. A column set passed
+  /// by move is taken over: the caller's set is left empty and valid, so
+  /// refilling it for the next scan cannot change this cloud. A column set
+  /// passed as an lvalue is shared, as copies of a cloud share their columns.
   /// @throws MismatchedSlices when the columns differ in length.
   /// @throws InvalidOrganized when `height` × `width` differs from the element count.
-  Cloud(Header header, columns_type const& columns)
-      : columns_(columns), header_(std::move(header)) {
+  Cloud(Header header, columns_type columns)
+      : columns_(std::move(columns)), header_(std::move(header)) {
     validate();
   }
 
@@ -54,7 +55,9 @@ class Cloud {
   /// @throws MismatchedSlices when the columns differ in length.
   /// @throws InvalidOrganized when `height` × `width` differs from the element count.
   Cloud(Header header, Slice<Elements>... slices)
-      : Cloud(std::move(header), columns_type(slices...)) {}
+      : columns_(slices...), header_(std::move(header)) {
+    validate();
+  }
 
   /// The column of element type `T`.
   template <class T>

@@ -5,26 +5,24 @@
 namespace ostrel::otl {
 
 // Both errors are thrown from code that one shared library compiled and caught
-// in another, so their type information is kept visible.
+// in another, so their type information is kept visible. (Spelt as a GNU
+// attribute: the formatter misreads `[[gnu::visibility]]` between `class` and
+// the name and breaks up the class body.)
 
 /// The columns of a cloud hold different numbers of elements.
-class [[gnu::visibility("default")]] MismatchedSlices : public std::exception{
-  public :
-      /// "Mismatched slice sizes in SoA".
-      char const * what() const noexcept override{return "Mismatched slice sizes in SoA";
-}  // namespace ostrel::otl
-}
-;
+class __attribute__((visibility("default"))) MismatchedSlices : public std::exception {
+ public:
+  /// "Mismatched slice sizes in SoA".
+  char const* what() const noexcept override { return "Mismatched slice sizes in SoA"; }
+};
 
 /// A cloud's height × width differs from its number of elements.
-class [[gnu::visibility("default")]] InvalidOrganized
-    : public std::
-      exception{public :
-                    /// "Cloud dimensions don't match element count".
-                    char const *
-                what() const noexcept override{return "Cloud dimensions don't match element count";
-}
-}
-;
+class __attribute__((visibility("default"))) InvalidOrganized : public std::exception {
+ public:
+  /// "Cloud dimensions don't match element count".
+  char const* what() const noexcept override {
+    return "Cloud dimensions don't match element count";
+  }
+};
 
 }  // namespace ostrel::otl

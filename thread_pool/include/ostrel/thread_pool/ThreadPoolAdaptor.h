@@ -46,7 +46,8 @@ class OSTREL_THREAD_POOL_EXPORT ThreadPoolAdaptor {
 
   /// Rejects further tasks, waits for the tasks this pool is running, drops
   /// the queued ones unrun (their futures report a broken promise), and
-  /// joins the workers.
+  /// joins the workers. From the moment destruction begins no worker starts
+  /// a queued task, however long the backlog.
   ~ThreadPoolAdaptor();
 
   ThreadPoolAdaptor(ThreadPoolAdaptor const&) = delete;
