@@ -74,8 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
   ostrel::fuzz::check(!decoded.cloud != decoded.error.empty(),
                       "exactly one of cloud and error is set");
   if (decoded.cloud) {
-    ostrel::fuzz::check(decoded.cloud->points.size() ==
-                            std::size_t{message.width} * message.height,
+    ostrel::fuzz::check(decoded.cloud->points.size() == std::size_t{message.width} * message.height,
                         "the cloud holds width x height points");
     ostrel::fuzz::check(std::size_t{message.row_step} * message.height == bytes.size(),
                         "an accepted message's data is row_step x height bytes");

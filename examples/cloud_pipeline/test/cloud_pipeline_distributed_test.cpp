@@ -68,8 +68,7 @@ TEST_F(DistributedPipelineTest, SubscriberWritesTheCloudOfTheSingleProcessRun) {
                               << readFile(folder_ / "subscriber.out");
   std::string const publisherText = readFile(folder_ / "publisher.out");
   std::string const subscriberText = readFile(folder_ / "subscriber.out");
-  EXPECT_NE(publisherText.find("clouds published:  6 of 6"), std::string::npos)
-      << publisherText;
+  EXPECT_NE(publisherText.find("clouds published:  6 of 6"), std::string::npos) << publisherText;
   EXPECT_NE(subscriberText.find("clouds received:   6"), std::string::npos) << subscriberText;
   EXPECT_NE(subscriberText.find("lookup failures:   0"), std::string::npos) << subscriberText;
   EXPECT_NE(subscriberText.find("PCD file written: remote.pcd"), std::string::npos);
