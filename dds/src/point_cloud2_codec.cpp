@@ -183,6 +183,8 @@ std::uint16_t toRing(double value) {
 
 void decodePoints(PointCloud2Message const& message, Layout const& layout,
                   pcl::PointCloud<PCL_PointXYZIR>& cloud) {
+  // Rows of no points may come with no data at all.
+  if (cloud.points.empty()) return;
   std::uint8_t const* const data = message.data._buffer;
   PCL_PointXYZIR* out = cloud.points.data();
   for (std::uint32_t row = 0; row < message.height; ++row) {

@@ -213,12 +213,20 @@ INSTANTIATE_TEST_SUITE_P(
                    false}),
     [](auto const& info) { return std::string(info.param.name); });
 
-TEST(PointCloud2Codec, EmptyCloudDecodesToAnEmptyCloud) {
-  HandMessage hand;
-  hand.fields = {{"x", 0, FLOAT32}, {"y", 4, FLOAT32}, {"z", 8, FLOAT32}};
-  DecodedCloud const decoded = decodePointCloud2(hand.build(0, 0, 12, 0, false));
-  ASSERT_TRUE(decoded.cloud) << decoded.error;
-  EXPECT_TRUE(decoded.cloud->points.empty());
+TEST(PointCloud2Codec, CloudsWithoutPointsDecodeToEmptyClouds) {
+  // Rows of no points and no data, in a generic and in the kit's own layout.
+  HandMessage generic;
+  generic.fields = {{"x", 0, FLOAT32}, {"y", 4, FLOAT32}, {"z", 8, FLOAT32}};
+  DecodedCloud const none = decodePointCloud2(generic.build(0, 0, 12, 0, false));
+  ASSERT_TRUE(none.cloud) << none.error;
+  EXPECT_TRUE(none.cloud->points.empty());
+
+  auto const empty = test::numberedCloud(3, 0);
+  BorrowedPointCloud2 const wire(*empty);
+  DecodedCloud const rows = decodePointCloud2(wire.message());
+  ASSERT_TRUE(rows.cloud) << rows.error;
+  EXPECT_TRUE(rows.cloud->points.empty());
+  EXPECT_EQ(rows.cloud->height, 3u);
 }
 
 }  // namespace
