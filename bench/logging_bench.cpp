@@ -20,14 +20,14 @@ ostrel::Logger const& quietLogger(int consoleLevel) {
 }
 
 void BM_DisabledDebugRecord(benchmark::State& state) {
-  ostrel::Logger const& logger = quietLogger(ostrel::LOG_INFO);
+  ostrel::Logger const& logger = quietLogger(ostrel::OSTREL_LOG_INFO);
   for (auto _ : state) {
     logger.debugStream() << 42 << "text";
   }
 }
 
 void BM_EnabledDebugRecordToNullSink(benchmark::State& state) {
-  ostrel::Logger const& logger = quietLogger(ostrel::LOG_DEBUG);
+  ostrel::Logger const& logger = quietLogger(ostrel::OSTREL_LOG_DEBUG);
   for (auto _ : state) {
     logger.debugStream() << 42 << "text";
   }

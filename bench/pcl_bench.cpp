@@ -3,6 +3,7 @@
 // conversion must, and writes the same output bytes from the same input
 // bytes. Items per second is points per second; the ratios printed at the end
 // are conversion time over floor time (1 would be as fast as the floor).
+#include <ostrel/pcl/conversions.h>
 #include <ostrel/pcl/otl_to_pcl_converter.h>
 #include <ostrel/pcl/pcl_to_otl_converter.h>
 #include <ostrel/pcl/ring_color_mapper.h>
@@ -14,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -84,6 +86,18 @@ void BM_XYZIToPCL(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(height * width));
 }
 
+// The plain conversion, without a signal: the same work as the converter.
+void BM_ToPcl(benchmark::State& state) {
+  auto const height = static_cast<std::size_t>(state.range(0));
+  auto const width = static_cast<std::size_t>(state.range(1));
+  otl::XYZICloud const cloud = makeSensorCloud(height, width);
+  for (auto _ : state) {
+    modules::XYZIRCloudPtr const result = modules::toPcl(cloud);
+    benchmark::DoNotOptimize(result.get());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(height * width));
+}
+
 // 32 output bytes per point (x, y, z, 1, intensity, ring, padding) from the
 // same 16 input bytes, with the ring from the row.
 void BM_XYZIToPCLFloor(benchmark::State& state) {
@@ -106,6 +120,31 @@ void BM_XYZIToPCLFloor(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(height * width));
+}
+
+// -- handing a cloud to std::shared_ptr users --------------------------------
+
+// toStdShared of a converted cloud of the given point count: one control
+// block, whatever the size of the cloud. Measured at 16 and at 1,048,576
+// points, so the ratio of the two shows any dependence on size.
+void BM_ToStdShared(benchmark::State& state) {
+  modules::XYZIRCloudPtr const cloud =
+      modules::toPcl(makeSensorCloud(1, static_cast<std::size_t>(state.range(0))));
+  for (auto _ : state) {
+    std::shared_ptr<pcl::PointCloud<PCL_PointXYZIR>> shared = modules::toStdShared(cloud);
+    benchmark::DoNotOptimize(shared.get());
+  }
+}
+
+// A plain copy of the boost pointer: the reference-count update that any
+// sharing costs, without the control block.
+void BM_BoostPointerCopy(benchmark::State& state) {
+  modules::XYZIRCloudPtr const cloud =
+      modules::toPcl(makeSensorCloud(1, static_cast<std::size_t>(state.range(0))));
+  for (auto _ : state) {
+    modules::XYZIRCloudPtr copy = cloud;
+    benchmark::DoNotOptimize(copy.get());
+  }
 }
 
 // -- PCL to sensor cloud -----------------------------------------------------
@@ -192,6 +231,9 @@ void organisations(benchmark::internal::Benchmark* bench) {
 
 BENCHMARK(BM_XYZIToPCL)->Apply(organisations);
 BENCHMARK(BM_XYZIToPCLFloor)->Apply(organisations);
+BENCHMARK(BM_ToPcl)->Apply(organisations);
+BENCHMARK(BM_ToStdShared)->Arg(16)->Arg(1048576);
+BENCHMARK(BM_BoostPointerCopy)->Arg(1048576);
 BENCHMARK(BM_PCLToXYZI)->Apply(organisations);
 BENCHMARK(BM_PCLToXYZIFloor)->Apply(organisations);
 BENCHMARK(BM_RingColour)->Arg(1048576)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -203,6 +245,10 @@ int main(int argc, char** argv) {
   return ostrel::bench::runWithRatios(argc, argv,
                                       {{"BM_XYZIToPCL/128/2048", "BM_XYZIToPCLFloor/128/2048"},
                                        {"BM_XYZIToPCL/1/1048576", "BM_XYZIToPCLFloor/1/1048576"},
+                                       {"BM_ToPcl/128/2048", "BM_XYZIToPCLFloor/128/2048"},
+                                       {"BM_ToPcl/1/1048576", "BM_XYZIToPCLFloor/1/1048576"},
+                                       {"BM_ToStdShared/1048576", "BM_ToStdShared/16"},
+                                       {"BM_ToStdShared/1048576", "BM_BoostPointerCopy/1048576"},
                                        {"BM_PCLToXYZI/128/2048", "BM_PCLToXYZIFloor/128/2048"},
                                        {"BM_PCLToXYZI/1/1048576", "BM_PCLToXYZIFloor/1/1048576"},
                                        {"BM_RingColour/1048576", "BM_RingColourFloor/1048576"}});

@@ -37,7 +37,7 @@ inline void check(bool holds, char const* what) {
 
 /// Keeps the console to errors: the libraries log every value they read at
 /// trace level and warn about odd input, which mutated input is full of.
-inline void quietLogging() { LoggingManager::getInstance().setConsoleLevel(LOG_ERROR); }
+inline void quietLogging() { LoggingManager::getInstance().setConsoleLevel(OSTREL_LOG_ERROR); }
 
 /// One scratch file per process, rewritten with every input and removed when
 /// the process ends normally.

@@ -116,7 +116,7 @@ bool MainApplicationModule::configure(int argc, char** argv,
   LoggingManager& logging = LoggingManager::getInstance();
   if (variables.count("log-level") != 0) {
     int const level = Logger::getLevelFromString(logLevel);
-    if (level == LOG_INVALID) {
+    if (level == OSTREL_LOG_INVALID) {
       std::cerr << "--log-level '" << logLevel << "' is not valid.\n";
       return false;
     }

@@ -99,7 +99,7 @@ int TransformManager::getTransformFromPoseMap(std::map<double, Pose> const& pose
   auto const before = after == poses.begin() ? after : std::prev(after);
 
   Logger const& logger = getLogger();
-  if (logger.isEnabled(LOG_TRACE)) {
+  if (logger.isEnabled(OSTREL_LOG_TRACE)) {
     logger.traceStream() << "Searching for pose with time " << time;
     logger.traceStream() << "Pose before                  " << truncateToInt64(before->first);
     logger.traceStream() << "Pose after                   " << truncateToInt64(after->first);

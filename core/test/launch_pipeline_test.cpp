@@ -115,7 +115,7 @@ TEST_F(LaunchPipelineTest, StopSlotThrowingDuringDestructionBecomesOneWarning) {
   }
   std::vector<LogRecord> const all = records();
   ASSERT_EQ(all.size(), 1u);
-  EXPECT_EQ(all[0].level, ostrel::LOG_WARN);
+  EXPECT_EQ(all[0].level, ostrel::OSTREL_LOG_WARN);
   EXPECT_EQ(all[0].loggerName, "StagePipeline");
   EXPECT_THAT(all[0].message, HasSubstr("stage jammed"));
 }

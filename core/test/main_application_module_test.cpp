@@ -1,4 +1,5 @@
 #include <ostrel/core/main_application_module.h>
+#include <ostrel/core/plain_options_parser.h>
 
 #include <boost/program_options/value_semantic.hpp>
 
@@ -261,7 +262,7 @@ TEST_F(MainApplicationModuleTest, InvalidLogLevelStopsAfterValidationBeforeAnyFi
 
 TEST_F(MainApplicationModuleTest, LogLevelSetsTheConsoleLevel) {
   ASSERT_TRUE(configure({"-c", configurationFile(), "--log-level", "DEBUG"}));
-  EXPECT_EQ(manager().consoleLevel(), ostrel::LOG_DEBUG);
+  EXPECT_EQ(manager().consoleLevel(), ostrel::OSTREL_LOG_DEBUG);
 }
 
 TEST_F(MainApplicationModuleTest, ConfigurationFileWinsOverAlgorithmFile) {
@@ -315,7 +316,7 @@ TEST_F(MainApplicationModuleTest, LogPropsOptionOverridesTheSettingsKey) {
       writeFile("c.xml", "<LoggingPropsFile>" + fromKey + "</LoggingPropsFile>");
   ASSERT_TRUE(configure({"-c", configuration, "--log-props", fromOption}));
   ostrel::Logger const& probe = manager().getLogger("PropsProbe");
-  EXPECT_FALSE(probe.isEnabled(ostrel::LOG_WARN));
+  EXPECT_FALSE(probe.isEnabled(ostrel::OSTREL_LOG_WARN));
   EXPECT_TRUE(hasRecord("Using logging properties file: " + fromOption));
   EXPECT_FALSE(hasRecord("Using logging properties file: " + fromKey));
 }
@@ -325,7 +326,7 @@ TEST_F(MainApplicationModuleTest, SettingsKeyNamesThePropertiesFileWithoutTheOpt
   std::string const configuration =
       writeFile("c.xml", "<LoggingPropsFile>" + fromKey + "</LoggingPropsFile>");
   ASSERT_TRUE(configure({"-c", configuration}));
-  EXPECT_TRUE(manager().getLogger("PropsProbe").isEnabled(ostrel::LOG_TRACE));
+  EXPECT_TRUE(manager().getLogger("PropsProbe").isEnabled(ostrel::OSTREL_LOG_TRACE));
   EXPECT_TRUE(hasRecord("Using logging properties file: " + fromKey));
 }
 
@@ -333,7 +334,7 @@ TEST_F(MainApplicationModuleTest, ValidatedFiresBeforeAnyFileAndSettingsLast) {
   std::string const props = writeFile("p.properties", "logger.PropsProbe=error\n");
   bool propsLoadedAtSettings = false;
   module.connectSettings([&](std::shared_ptr<SettingsManager> const& store) {
-    propsLoadedAtSettings = !manager().getLogger("PropsProbe").isEnabled(ostrel::LOG_WARN);
+    propsLoadedAtSettings = !manager().getLogger("PropsProbe").isEnabled(ostrel::OSTREL_LOG_WARN);
     EXPECT_EQ(store->get<std::string>("root.Tracker.gate"), "2");
   });
   ASSERT_TRUE(configure({"-a", algorithmFile(), "-c", configurationFile(), "--log-props", props}));
@@ -439,6 +440,39 @@ TEST_F(MainApplicationModuleTest, UnlimitedPositionalNameTakesAllRemainingArgume
   ASSERT_TRUE(configure({"-c", configurationFile(), "a", "b", "c", "d"}));
   EXPECT_THAT(fixed->values, ElementsAre("a"));
   EXPECT_THAT(unlimited->files, ElementsAre("b", "c", "d"));
+}
+
+/// Only the two overrides a parser without hidden or positional options needs.
+class RateParser : public ostrel::modules::PlainOptionsParser {
+ public:
+  RateParser() : options_("Rate") {
+    options_.add_options()("rate", po::value<int>(), "Frames per second");
+  }
+  po::options_description const& getOptions() override { return options_; }
+  void processOptions(po::variables_map const& variables) override {
+    if (variables.count("rate") != 0) rate = variables["rate"].as<int>();
+  }
+  int rate = 0;
+
+ private:
+  po::options_description options_;
+};
+
+TEST_F(MainApplicationModuleTest, PlainParserTakesItsOptionsAndNoPositionals) {
+  auto parser = std::make_shared<RateParser>();
+  module.registerOptions(parser);
+  EXPECT_TRUE(parser->getHiddenOptions().options().empty());
+  EXPECT_EQ(parser->getPositionalOptions().max_total_count(), 0u);
+  ASSERT_TRUE(configure({"-c", configurationFile(), "--rate", "25"}));
+  EXPECT_EQ(parser->rate, 25);
+}
+
+TEST_F(MainApplicationModuleTest, PlainParserRefusesAPositionalArgument) {
+  auto parser = std::make_shared<RateParser>();
+  module.registerOptions(parser);
+  EXPECT_FALSE(configure({"-c", configurationFile(), "stray"}));
+  EXPECT_THAT(err, StartsWith("ERROR: "));
+  EXPECT_EQ(parser->rate, 0);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ class PoseSettingsTest : public testing::CapturedLogging {
   std::vector<std::string> warnings() const {
     std::vector<std::string> messages;
     for (LogRecord const& record : records()) {
-      if (record.level >= LOG_WARN) messages.push_back(record.message);
+      if (record.level >= OSTREL_LOG_WARN) messages.push_back(record.message);
     }
     return messages;
   }

@@ -64,8 +64,8 @@ class TransformLogging : public CapturedLogging {
     }
     return picked;
   }
-  std::vector<std::string> warnings() const { return messages(LOG_WARN); }
-  std::vector<std::string> traces() const { return messages(LOG_TRACE); }
+  std::vector<std::string> warnings() const { return messages(OSTREL_LOG_WARN); }
+  std::vector<std::string> traces() const { return messages(OSTREL_LOG_TRACE); }
 };
 
 }  // namespace ostrel::testing

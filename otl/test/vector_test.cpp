@@ -164,6 +164,82 @@ TEST(VectorTest, AppendGrowsAsPushBackWould) {
   EXPECT_EQ(empty.capacity(), 0u);
 }
 
+TEST(VectorTest, ReserveThenPushBacksAllocateOnce) {
+  // A scan column of 128 × 2048 points, filled point by point.
+  constexpr std::size_t count = 128 * 2048;
+  auto allocator = std::make_shared<RecordingAllocator>();
+  {
+    Column column(allocator);
+    column.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      column.push_back(static_cast<std::uint32_t>(i));
+    }
+    ASSERT_EQ(allocator->allocations.size(), 1u);
+    EXPECT_EQ(allocator->allocations[0].n, count);
+    EXPECT_EQ(column.capacity(), count);
+    EXPECT_EQ(column[count - 1], count - 1);
+
+    // Past the reserve, growth doubles the element count as before.
+    column.push_back(0);
+    ASSERT_EQ(allocator->allocations.size(), 2u);
+    EXPECT_EQ(allocator->allocations[1].n, 2 * count);
+  }
+  // The reserved block comes back with its capacity, as every block does.
+  ASSERT_EQ(allocator->deallocations.size(), 2u);
+  EXPECT_EQ(allocator->deallocations[0].block, allocator->allocations[0].block);
+  EXPECT_EQ(allocator->deallocations[0].n, count);
+  EXPECT_EQ(allocator->deallocations[1].n, 2 * count);
+}
+
+TEST(VectorTest, ReserveKeepsElementsAndNeverShrinks) {
+  auto allocator = std::make_shared<RecordingAllocator>();
+  Column column(allocator);
+  for (std::uint32_t i = 0; i < 3; ++i) column.push_back(i + 1);  // capacity 4
+  column.reserve(2);
+  column.reserve(4);
+  EXPECT_EQ(allocator->allocations.size(), 3u);  // 1, 2, 4: no reserve allocated
+  column.reserve(10);
+  ASSERT_EQ(allocator->allocations.size(), 4u);
+  EXPECT_EQ(column.capacity(), 10u);
+  EXPECT_EQ(allocator->deallocations.back().n, 4u);
+  ASSERT_EQ(column.size(), 3u);
+  EXPECT_EQ(column[0], 1u);
+  EXPECT_EQ(column[2], 3u);
+}
+
+TEST(VectorTest, ReserveFailuresLeaveVectorUnchanged) {
+  auto allocator = std::make_shared<RecordingAllocator>();
+  Column column(allocator);
+  column.push_back(5);
+  allocator->failNext();
+  EXPECT_THROW(column.reserve(100), std::bad_alloc);
+  EXPECT_THROW(column.reserve(allocator->max_size() + 1), std::length_error);
+  ASSERT_EQ(column.size(), 1u);
+  EXPECT_EQ(column.capacity(), 1u);
+  EXPECT_EQ(column[0], 5u);
+}
+
+TEST(VectorTest, ReserveOnANewVectorInstallsTheDefaultAllocator) {
+  Column column;
+  column.reserve(3);
+  EXPECT_EQ(column.capacity(), 3u);
+  EXPECT_TRUE(column.empty());
+  EXPECT_NE(std::dynamic_pointer_cast<DefaultVectorAllocator<std::uint32_t>>(column.allocator()),
+            nullptr);
+}
+
+TEST(VectorTest, ClearKeepsTheBlockForRefilling) {
+  auto allocator = std::make_shared<RecordingAllocator>();
+  Column column(allocator);
+  for (std::uint32_t i = 0; i < 4; ++i) column.push_back(i);
+  column.clear();
+  EXPECT_TRUE(column.empty());
+  EXPECT_EQ(column.capacity(), 4u);
+  for (std::uint32_t i = 0; i < 4; ++i) column.push_back(10 + i);
+  EXPECT_EQ(allocator->allocations.size(), 3u);  // 1, 2, 4, nothing after clear
+  EXPECT_EQ(column[3], 13u);
+}
+
 TEST(VectorTest, AtChecksTheIndex) {
   Column column;
   column.push_back(5);

@@ -5,6 +5,9 @@
 #include <stdexcept>
 #include <system_error>
 
+#include <pcl/PCLPointCloud2.h>
+#include <pcl/common/io.h>
+#include <pcl/conversions.h>
 #include <pcl/io/pcd_io.h>
 
 #include <ostrel/benchmark_utility/scoped_benchmark.h>
@@ -34,10 +37,21 @@ void PcdSink::write(std::string const& path) {
   std::filesystem::path const target(path);
   std::filesystem::path temporary = target;
   temporary += ".partial";
+  // One file with the fields of the points (x y z intensity ring) followed
+  // by their colours (rgba). PCL's concatenateFields puts the fields of its
+  // second argument first, hence the order of the arguments.
+  pcl::PCLPointCloud2 points;
+  pcl::PCLPointCloud2 colors;
+  pcl::PCLPointCloud2 merged;
+  pcl::toPCLPointCloud2(*cloud->points, points);
+  pcl::toPCLPointCloud2(cloud->colors, colors);
+  if (!pcl::concatenateFields(colors, points, merged)) {
+    throw std::runtime_error("cannot join points and colours for " + path);
+  }
   pcl::PCDWriter writer;
   int status = -1;
   try {
-    status = writer.writeBinary(temporary.string(), *cloud);
+    status = writer.writeBinary(temporary.string(), merged);
   } catch (std::exception const&) {
     status = -1;  // PCL throws for a file it cannot open
   }

@@ -114,10 +114,6 @@ PipelineOptions::PipelineOptions() {
 }
 
 po::options_description const& PipelineOptions::getOptions() { return options_; }
-po::options_description const& PipelineOptions::getHiddenOptions() { return hidden_; }
-po::positional_options_description const& PipelineOptions::getPositionalOptions() {
-  return positional_;
-}
 
 void PipelineOptions::processOptions(po::variables_map const& variables) {
   if (variables.count("frames")) frames_ = variables["frames"].as<long>();

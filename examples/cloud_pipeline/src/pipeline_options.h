@@ -7,7 +7,7 @@
 
 #include <boost/program_options.hpp>
 
-#include <ostrel/core/options_parser.h>
+#include <ostrel/core/plain_options_parser.h>
 #include <ostrel/settings/settings_manager.h>
 
 namespace cloud_pipeline {
@@ -51,13 +51,11 @@ struct DistributedSettings {
 /// The example's own command-line options. Values given on the command line
 /// win over the "CloudPipeline" section of the settings, which wins over the
 /// built-in defaults.
-class PipelineOptions : public ostrel::modules::OptionsParser {
+class PipelineOptions : public ostrel::modules::PlainOptionsParser {
  public:
   PipelineOptions();
 
   boost::program_options::options_description const& getOptions() override;
-  boost::program_options::options_description const& getHiddenOptions() override;
-  boost::program_options::positional_options_description const& getPositionalOptions() override;
   /// @throws OptionsParser::InvalidInputError for a count out of range.
   void processOptions(boost::program_options::variables_map const& variables) override;
 
@@ -72,8 +70,6 @@ class PipelineOptions : public ostrel::modules::OptionsParser {
 
  private:
   boost::program_options::options_description options_{"Cloud pipeline options"};
-  boost::program_options::options_description hidden_;
-  boost::program_options::positional_options_description positional_;
   std::optional<long> frames_;
   std::optional<long> rings_;
   std::optional<long> columns_;

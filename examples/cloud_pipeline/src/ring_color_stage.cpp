@@ -3,6 +3,8 @@
 #include <cmath>
 #include <utility>
 
+#include <boost/make_shared.hpp>
+
 #include <ostrel/benchmark_utility/scoped_benchmark.h>
 
 namespace cloud_pipeline {
@@ -52,26 +54,21 @@ ostrel::otl::Connection RingColorStage::connect(
 }
 
 void RingColorStage::slot(ostrel::modules::XYZIRCloudPtr const& cloud) {
-  ColoredCloudPtr colored(new ColoredCloud);
+  auto colored = boost::make_shared<ColoredCloud>();
   {
     ostrel::ScopedBenchmark timing(timer_);
     ostrel::modules::RingColorMapper mapper(cloud, table_);
-    colored->header = cloud->header;
-    colored->width = cloud->width;
-    colored->height = cloud->height;
-    colored->is_dense = cloud->is_dense;
-    colored->points.resize(cloud->points.size());
+    colored->points = cloud;
+    pcl::PointCloud<pcl::RGB>& colors = colored->colors;
+    colors.header = cloud->header;
+    colors.width = cloud->width;
+    colors.height = cloud->height;
+    colors.is_dense = cloud->is_dense;
+    colors.points.resize(cloud->points.size());
     for (std::size_t i = 0; i < cloud->points.size(); ++i) {
-      auto const& in = cloud->points[i];
       ostrel::modules::RingColor color{0, 0, 0};
-      mapper.getColorsFromPoint(in, color);
-      ColoredRingPoint& out = colored->points[i];
-      out.x = in.x;
-      out.y = in.y;
-      out.z = in.z;
-      out.data[3] = 1.0f;
-      out.intensity = in.intensity;
-      out.ring = in.ring;
+      mapper.getColorsFromPoint(cloud->points[i], color);
+      pcl::RGB& out = colors.points[i];
       out.r = color[0];
       out.g = color[1];
       out.b = color[2];

@@ -50,6 +50,9 @@ ostrel::otl::XYZICloud SyntheticLidarDriver::build(std::size_t index) const {
   std::size_t const columns = settings_.columns;
   ostrel::otl::Slice<ostrel::otl::CartPoint> points;
   ostrel::otl::Slice<ostrel::otl::IntensityValue> intensities;
+  // The scan size is known: one block per column, no growth while filling.
+  points->reserve(rings * columns);
+  intensities->reserve(rings * columns);
   // Row 0 is the top beam: the converters number rings from the last row.
   for (std::size_t row = 0; row < rings; ++row) {
     float const share = rings > 1 ? static_cast<float>(rings - 1 - row) / (rings - 1) : 0.5f;

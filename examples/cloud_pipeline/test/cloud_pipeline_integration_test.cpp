@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 #include <pcl/io/pcd_io.h>
 
-#include "colored_ring_point.h"
+#include <ostrel/pcl/pcl_point_xyzir.h>
 
 namespace cloud_pipeline {
 namespace {
@@ -106,17 +106,31 @@ TEST_F(CloudPipelineProgramTest, RunsAFewFramesAndWritesTheColouredCloud) {
   ASSERT_TRUE(fs::exists(pcd));
   EXPECT_FALSE(fs::exists(folder_ / "last.pcd.partial"));
   std::string const text = readFile(pcd);
-  EXPECT_NE(text.find("FIELDS x y z intensity ring rgb"), std::string::npos);
+  // The named fields in order; PCL writes the padding between them as "_".
+  std::istringstream header(text.substr(text.find("FIELDS")));
+  std::string line;
+  std::getline(header, line);
+  std::istringstream names(line);
+  std::string named;
+  for (std::string name; names >> name;) {
+    if (name != "_") named += (named.empty() ? "" : " ") + name;
+  }
+  EXPECT_EQ(named, "FIELDS x y z intensity ring rgba");
 
-  ColoredCloud cloud;
+  // The kit's point type reads the points, PCL's own RGB the colours.
+  pcl::PointCloud<ostrel::modules::PCL_PointXYZIR> cloud;
+  pcl::PointCloud<pcl::RGB> colors;
   ASSERT_EQ(pcl::io::loadPCDFile(pcd.string(), cloud), 0);
+  ASSERT_EQ(pcl::io::loadPCDFile(pcd.string(), colors), 0);
   ASSERT_EQ(cloud.size(), 12u * 90u);
+  ASSERT_EQ(colors.size(), cloud.size());
   EXPECT_EQ(cloud.width, 90u);
   EXPECT_EQ(cloud.height, 12u);
   std::map<int, std::array<int, 3>> seen;
-  for (ColoredRingPoint const& point : cloud.points) {
+  for (std::size_t i = 0; i < cloud.size(); ++i) {
+    auto const& point = cloud[i];
     ASSERT_LT(point.ring, 12);
-    std::array<int, 3> const color{point.r, point.g, point.b};
+    std::array<int, 3> const color{colors[i].r, colors[i].g, colors[i].b};
     auto const [entry, fresh] = seen.emplace(point.ring, color);
     ASSERT_EQ(entry->second, color) << "ring " << point.ring << " has two colours";
     ASSERT_TRUE(std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z));

@@ -23,7 +23,7 @@ TEST(RingColorTableTest, GivesEveryRingAHueAroundTheWheel) {
   EXPECT_EQ(table.at(11), (RingColor{255, 0, 128}));
 }
 
-TEST(RingColorStageTest, EmitsAColouredCopyAndLeavesTheInputAlone) {
+TEST(RingColorStageTest, EmitsTheCloudWithAColourPerPointAndLeavesTheInputAlone) {
   RingColorStage stage(ringColorTable(12));
   std::vector<ColoredCloudPtr> received;
   stage.connect([&](ColoredCloudPtr cloud) { received.push_back(cloud); });
@@ -38,16 +38,19 @@ TEST(RingColorStageTest, EmitsAColouredCopyAndLeavesTheInputAlone) {
 
   ASSERT_EQ(received.size(), 1u);
   ColoredCloud const& out = *received[0];
-  ASSERT_EQ(out.size(), 2u);
-  EXPECT_EQ(out.width, 2u);
-  EXPECT_EQ(out.header.frame_id, "Global");
-  EXPECT_EQ(out.points[0].x, 1.0f);
-  EXPECT_EQ(out.points[0].z, 3.0f);
-  EXPECT_EQ(out.points[0].intensity, 4.0f);
-  EXPECT_EQ(out.points[0].ring, 4);
-  EXPECT_EQ((RingColor{out.points[0].r, out.points[0].g, out.points[0].b}), (RingColor{0, 255, 0}));
-  EXPECT_EQ((RingColor{out.points[1].r, out.points[1].g, out.points[1].b}), (RingColor{0, 0, 0}));
-  EXPECT_EQ(input->size(), 2u);
+  EXPECT_EQ(out.points, input);  // shared, not copied
+  ASSERT_EQ(out.colors.size(), 2u);
+  EXPECT_EQ(out.colors.width, 2u);
+  EXPECT_EQ(out.colors.height, 1u);
+  EXPECT_EQ(out.colors.header.frame_id, "Global");
+  auto const colorOf = [&](std::size_t i) {
+    return RingColor{out.colors[i].r, out.colors[i].g, out.colors[i].b};
+  };
+  EXPECT_EQ(colorOf(0), (RingColor{0, 255, 0}));
+  EXPECT_EQ(colorOf(1), (RingColor{0, 0, 0}));
+  ASSERT_EQ(input->size(), 2u);
+  EXPECT_EQ(input->points[0].x, 1.0f);
+  EXPECT_EQ(input->points[1].ring, 20);
 }
 
 }  // namespace

@@ -6,15 +6,15 @@ namespace ostrel {
 
 char const* logLevelName(int level) noexcept {
   switch (level) {
-    case LOG_TRACE:
+    case OSTREL_LOG_TRACE:
       return "TRACE";
-    case LOG_DEBUG:
+    case OSTREL_LOG_DEBUG:
       return "DEBUG";
-    case LOG_INFO:
+    case OSTREL_LOG_INFO:
       return "INFO";
-    case LOG_WARN:
+    case OSTREL_LOG_WARN:
       return "WARN";
-    case LOG_ERROR:
+    case OSTREL_LOG_ERROR:
       return "ERROR";
     default:
       return "INVALID";
@@ -24,15 +24,15 @@ char const* logLevelName(int level) noexcept {
 int logLevelFromString(std::string const& text) noexcept {
   try {
     std::string const name = boost::algorithm::to_lower_copy(text, std::locale::classic());
-    if (name == "trace") return LOG_TRACE;
-    if (name == "debug") return LOG_DEBUG;
-    if (name == "info") return LOG_INFO;
-    if (name == "warn" || name == "warning") return LOG_WARN;
-    if (name == "error") return LOG_ERROR;
+    if (name == "trace") return OSTREL_LOG_TRACE;
+    if (name == "debug") return OSTREL_LOG_DEBUG;
+    if (name == "info") return OSTREL_LOG_INFO;
+    if (name == "warn" || name == "warning") return OSTREL_LOG_WARN;
+    if (name == "error") return OSTREL_LOG_ERROR;
   } catch (...) {
     // Out of memory while copying: no level can be named.
   }
-  return LOG_INVALID;
+  return OSTREL_LOG_INVALID;
 }
 
 }  // namespace ostrel

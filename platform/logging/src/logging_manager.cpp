@@ -104,7 +104,7 @@ void LoggingManager::resetConfiguration() {
   std::lock_guard<std::mutex> lock(mutex_);
   loggerLevels_.clear();
   defaultLevel_.reset();
-  consoleLevel_ = LOG_INFO;
+  consoleLevel_ = OSTREL_LOG_INFO;
   consoleEnabled_ = true;
   logFile_.reset();
   sinks_.clear();
@@ -201,7 +201,7 @@ std::optional<std::string> LoggingManager::applyProperty(std::string const& key,
   }
   if (key == "level") {
     int const level = logLevelFromString(value);
-    if (level == LOG_INVALID) return badValue();
+    if (level == OSTREL_LOG_INVALID) return badValue();
     defaultLevel_ = level;
     return std::nullopt;
   }
@@ -226,7 +226,7 @@ std::optional<std::string> LoggingManager::applyProperty(std::string const& key,
   if (boost::algorithm::starts_with(key, kLoggerKeyPrefix) &&
       key.size() > std::char_traits<char>::length(kLoggerKeyPrefix)) {
     int const level = logLevelFromString(value);
-    if (level == LOG_INVALID) return badValue();
+    if (level == OSTREL_LOG_INVALID) return badValue();
     loggerLevels_[key.substr(std::char_traits<char>::length(kLoggerKeyPrefix))] = level;
     return std::nullopt;
   }

@@ -30,9 +30,9 @@ INSTANTIATE_TEST_SUITE_P(Names, LevelFromString,
                                            LevelCase{"2", 5}));
 
 TEST(LevelName, NamesEveryLevelAndRejectsOthers) {
-  EXPECT_STREQ(ostrel::logLevelName(ostrel::LOG_TRACE), "TRACE");
-  EXPECT_STREQ(ostrel::logLevelName(ostrel::LOG_WARN), "WARN");
-  EXPECT_STREQ(ostrel::logLevelName(ostrel::LOG_ERROR), "ERROR");
+  EXPECT_STREQ(ostrel::logLevelName(ostrel::OSTREL_LOG_TRACE), "TRACE");
+  EXPECT_STREQ(ostrel::logLevelName(ostrel::OSTREL_LOG_WARN), "WARN");
+  EXPECT_STREQ(ostrel::logLevelName(ostrel::OSTREL_LOG_ERROR), "ERROR");
   EXPECT_STREQ(ostrel::logLevelName(5), "INVALID");
   EXPECT_STREQ(ostrel::logLevelName(-1), "INVALID");
 }

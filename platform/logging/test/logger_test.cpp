@@ -46,7 +46,7 @@ TEST_F(LoggerTest, EnabledRecordCarriesLevelNameAndMessage) {
 
   auto const got = records();
   ASSERT_EQ(got.size(), 2u);
-  EXPECT_EQ(got[0].level, ostrel::LOG_WARN);
+  EXPECT_EQ(got[0].level, ostrel::OSTREL_LOG_WARN);
   EXPECT_EQ(got[0].loggerName, "LoggerTest.enabled");
   EXPECT_EQ(got[0].message, "value 42 1.5");
   EXPECT_EQ(got[1].message, "second");
@@ -59,7 +59,7 @@ TEST_F(LoggerTest, RecordTimeIsUtcWithMilliseconds) {
   ostrel::LogRecord record;
   // 2001-09-09 01:46:40.250 UTC is 1000000000.25 s after the epoch.
   record.time = std::chrono::system_clock::time_point(std::chrono::milliseconds(1000000000250));
-  record.level = ostrel::LOG_ERROR;
+  record.level = ostrel::OSTREL_LOG_ERROR;
   record.loggerName = "clock";
   record.message = "tick";
   EXPECT_EQ(ostrel::formatLogRecord(record), "2001-09-09T01:46:40.250Z ERROR clock: tick");
@@ -69,24 +69,24 @@ TEST_F(LoggerTest, WarnWritesOneCompleteRecord) {
   manager().getLogger("LoggerTest.warn").warn("careful");
   auto const got = records();
   ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0].level, ostrel::LOG_WARN);
+  EXPECT_EQ(got[0].level, ostrel::OSTREL_LOG_WARN);
   EXPECT_EQ(got[0].message, "careful");
 }
 
 TEST_F(LoggerTest, LoggersFollowTheConsoleLevelUntilALevelIsConfigured) {
   Logger const& logger = manager().getLogger("LoggerTest.follow");
-  EXPECT_FALSE(logger.isEnabled(ostrel::LOG_DEBUG));
-  manager().setConsoleLevel(ostrel::LOG_DEBUG);
-  EXPECT_TRUE(logger.isEnabled(ostrel::LOG_DEBUG));
-  EXPECT_FALSE(logger.isEnabled(ostrel::LOG_TRACE));
+  EXPECT_FALSE(logger.isEnabled(ostrel::OSTREL_LOG_DEBUG));
+  manager().setConsoleLevel(ostrel::OSTREL_LOG_DEBUG);
+  EXPECT_TRUE(logger.isEnabled(ostrel::OSTREL_LOG_DEBUG));
+  EXPECT_FALSE(logger.isEnabled(ostrel::OSTREL_LOG_TRACE));
 
   load("level=warn");
-  EXPECT_FALSE(logger.isEnabled(ostrel::LOG_INFO));
-  EXPECT_TRUE(logger.isEnabled(ostrel::LOG_WARN));
+  EXPECT_FALSE(logger.isEnabled(ostrel::OSTREL_LOG_INFO));
+  EXPECT_TRUE(logger.isEnabled(ostrel::OSTREL_LOG_WARN));
 
   load("logger.LoggerTest.follow=trace");
-  EXPECT_TRUE(logger.isEnabled(ostrel::LOG_TRACE));
-  EXPECT_FALSE(manager().getLogger("LoggerTest.other").isEnabled(ostrel::LOG_INFO));
+  EXPECT_TRUE(logger.isEnabled(ostrel::OSTREL_LOG_TRACE));
+  EXPECT_FALSE(manager().getLogger("LoggerTest.other").isEnabled(ostrel::OSTREL_LOG_INFO));
 }
 
 TEST_F(LoggerTest, CopiesShareTheLevelSetLater) {
@@ -94,8 +94,8 @@ TEST_F(LoggerTest, CopiesShareTheLevelSetLater) {
   Logger assigned;
   assigned = copy;
   load("logger.LoggerTest.copy=trace");
-  EXPECT_TRUE(copy.isEnabled(ostrel::LOG_TRACE));
-  EXPECT_TRUE(assigned.isEnabled(ostrel::LOG_TRACE));
+  EXPECT_TRUE(copy.isEnabled(ostrel::OSTREL_LOG_TRACE));
+  EXPECT_TRUE(assigned.isEnabled(ostrel::OSTREL_LOG_TRACE));
   EXPECT_EQ(assigned.name(), "LoggerTest.copy");
 }
 
@@ -105,7 +105,7 @@ TEST_F(LoggerTest, SinkBelowItsMinimumLevelReceivesNothing) {
   std::vector<std::string> errorsOnly;
   int const id = manager().addSink(
       [&errorsOnly](ostrel::LogRecord const& record) { errorsOnly.push_back(record.message); },
-      ostrel::LOG_ERROR);
+      ostrel::OSTREL_LOG_ERROR);
   Logger const& logger = manager().getLogger("LoggerTest.minimum");
   logger.info("info");
   logger.error("error");

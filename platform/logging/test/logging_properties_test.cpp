@@ -24,7 +24,7 @@ class LoggingProperties : public ostrel::testing::CapturedLogging {
 
 TEST_F(LoggingProperties, CommentsBlanksAndSpacesAreIgnored) {
   load("# a comment\n\n   \n  level = debug  \n#level=error\n");
-  EXPECT_TRUE(manager().getLogger("Props.spaces").isEnabled(ostrel::LOG_DEBUG));
+  EXPECT_TRUE(manager().getLogger("Props.spaces").isEnabled(ostrel::OSTREL_LOG_DEBUG));
   EXPECT_TRUE(records().empty()) << "nothing to warn about";
 }
 
@@ -42,10 +42,10 @@ TEST_P(BadProperties, GiveOneWarningAndKeepTheRest) {
   load(GetParam().text + "\nlogger.Props.kept=trace\n");
   auto const got = records();
   ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0].level, ostrel::LOG_WARN);
+  EXPECT_EQ(got[0].level, ostrel::OSTREL_LOG_WARN);
   EXPECT_EQ(got[0].loggerName, "LoggingManager");
   EXPECT_THAT(got[0].message, HasSubstr(GetParam().warning));
-  EXPECT_TRUE(manager().getLogger("Props.kept").isEnabled(ostrel::LOG_TRACE));
+  EXPECT_TRUE(manager().getLogger("Props.kept").isEnabled(ostrel::OSTREL_LOG_TRACE));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,9 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadProperty{"just some words", "has no '='"}));
 
 TEST_F(LoggingProperties, ConsoleOnKeepsTheConsoleLevelSetBeforeIt) {
-  manager().setConsoleLevel(ostrel::LOG_ERROR);
+  manager().setConsoleLevel(ostrel::OSTREL_LOG_ERROR);
   load("logToConsole=true");
-  EXPECT_EQ(manager().consoleLevel(), ostrel::LOG_ERROR);
+  EXPECT_EQ(manager().consoleLevel(), ostrel::OSTREL_LOG_ERROR);
   ::testing::internal::CaptureStderr();
   manager().getLogger("Props.console").warn("hidden");
   manager().getLogger("Props.console").error("shown");
@@ -74,9 +74,9 @@ TEST_F(LoggingProperties, UnopenableFileIsOneErrorAndChangesNothing) {
     manager().loadProperties(name);
     auto const got = records();
     ASSERT_EQ(got.size(), 1u) << name;
-    EXPECT_EQ(got[0].level, ostrel::LOG_ERROR);
+    EXPECT_EQ(got[0].level, ostrel::OSTREL_LOG_ERROR);
     EXPECT_THAT(got[0].message, HasSubstr("'" + name + "'"));
-    EXPECT_FALSE(manager().getLogger("Props.unchanged").isEnabled(ostrel::LOG_DEBUG));
+    EXPECT_FALSE(manager().getLogger("Props.unchanged").isEnabled(ostrel::OSTREL_LOG_DEBUG));
   }
 }
 
@@ -84,7 +84,7 @@ TEST_F(LoggingProperties, FileIsReadLikeText) {
   std::filesystem::path const path = "logging_properties_test.properties";
   std::ofstream(path) << "level=trace\n";
   manager().loadProperties(path.string());
-  EXPECT_TRUE(manager().getLogger("Props.file").isEnabled(ostrel::LOG_TRACE));
+  EXPECT_TRUE(manager().getLogger("Props.file").isEnabled(ostrel::OSTREL_LOG_TRACE));
   std::filesystem::remove(path);
 }
 
@@ -109,7 +109,7 @@ TEST_F(LoggingProperties, UnwritableLogFileIsAnError) {
   load("logFile=no-such-folder/out.log");
   auto const got = records();
   ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0].level, ostrel::LOG_ERROR);
+  EXPECT_EQ(got[0].level, ostrel::OSTREL_LOG_ERROR);
   EXPECT_THAT(got[0].message, HasSubstr("no-such-folder/out.log"));
 }
 

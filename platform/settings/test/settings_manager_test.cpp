@@ -241,14 +241,14 @@ TEST_F(SettingsLogLines, ReadsTraceAndWritesDebugInTheirWords) {
   EXPECT_EQ(settings.get<std::string>("name"), "front");
   EXPECT_FLOAT_EQ(settings.get<float>("range"), 1.5f);
   ASSERT_EQ(lines_.size(), 2u);
-  EXPECT_EQ(lines_[0].level, ostrel::LOG_TRACE);
+  EXPECT_EQ(lines_[0].level, ostrel::OSTREL_LOG_TRACE);
   EXPECT_EQ(lines_[0].message, "got Sensor.name, value: front");
   EXPECT_EQ(lines_[1].message, "got Sensor.range, value: 1.5");
 
   lines_.clear();
   settings.set("name", "rear");
   ASSERT_EQ(lines_.size(), 1u);
-  EXPECT_EQ(lines_[0].level, ostrel::LOG_DEBUG);
+  EXPECT_EQ(lines_[0].level, ostrel::OSTREL_LOG_DEBUG);
   EXPECT_EQ(lines_[0].message, "set Sensor.name to: rear");
 }
 

@@ -32,9 +32,20 @@ class SettingsManager;
 /// the edge poses along it: for the path f₀ → f₁ → … → fₖ the result is
 /// E(fₖ₋₁→fₖ) · … · E(f₀→f₁).
 ///
+/// Direction: `setTransform(from, to, pose)` takes the pose that maps
+/// coordinates in `from` into `to` (the pose of `from`'s origin and axes
+/// seen in `to`), and `getTransform(from, to, ...)` gives the pose that maps
+/// coordinates in `from` into `to`. A ROS-style `lookupTransform(target,
+/// source)` is therefore `getTransform(source, target, ...)`: the arguments
+/// are swapped.
+///
 /// Time stamps are signed integers in the unit of the callers' data (the kit's
 /// sensor clouds count nanoseconds); each edge keeps the entries of the last
-/// `HISTORY_WINDOW` units. Time 0 marks a static transform.
+/// `HISTORY_WINDOW` units. Time 0 marks a static transform. Histories key
+/// their entries by the stamp converted to `double`, whose 53-bit mantissa
+/// resolves 256 units at Unix-epoch nanosecond stamps (2⁶⁰ to 2⁶¹): two
+/// stamps less than about 256 ns apart can share one key, the later entry
+/// replacing the earlier.
 ///
 /// Every member that reads or changes the frames or origins holds the
 /// manager's recursive mutex for its whole run, so a manager may be shared

@@ -116,15 +116,47 @@ class vector {
     }
   }
 
+  /// Makes room for at least `n` elements: when the block is smaller, moves
+  /// the elements into a block of exactly `n` and releases the old one
+  /// (`deallocate` gets its capacity). After `reserve(n)`, `push_back`s up to
+  /// `n` elements allocate nothing; past that, growth doubles the element
+  /// count as usual.
+  /// @throws std::length_error when `n` exceeds the allocator's `max_size()`.
+  /// @throws std::bad_alloc when no block can be had; the vector is then unchanged.
+  void reserve(size_type n) {
+    if (n <= capacity()) {
+      return;
+    }
+    installDefaultAllocator();
+    if (n > allocator_->max_size()) {
+      throw std::length_error("otl::vector::reserve beyond max_size");
+    }
+    moveTo(n);
+  }
+
+  /// Removes every element; the block and the allocator stay.
+  void clear() noexcept { end_ = begin_; }
+
   /// Moves the elements into a new block of twice the element count (one
   /// element when empty) and releases the old block.
   /// @throws std::bad_alloc when no block can be had; the vector is then unchanged.
   void expand() {
     size_type const count = size();
-    size_type const newCapacity = count == 0 ? 1 : 2 * count;
+    installDefaultAllocator();
+    moveTo(count == 0 ? 1 : 2 * count);
+  }
+
+ private:
+  void installDefaultAllocator() {
     if (!allocator_) {
       allocator_ = std::make_shared<DefaultVectorAllocator<T>>();
     }
+  }
+
+  // Moves the elements into a new block of `newCapacity` (not below size())
+  // and releases the old block with its capacity.
+  void moveTo(size_type newCapacity) {
+    size_type const count = size();
     if (auto* const defaultAllocator = dynamic_cast<DefaultVectorAllocator<T>*>(allocator_.get())) {
       // The same as allocate, copy and free, in one call.
       begin_ = defaultAllocator->reallocate(begin_, newCapacity);
@@ -145,7 +177,6 @@ class vector {
     capacity_end_ = begin_ + newCapacity;
   }
 
- private:
   size_type checkedIndex(size_type i) const {
     if (i >= size()) {
       throw std::out_of_range("otl::vector index out of range");

@@ -29,8 +29,8 @@ struct alignas(16) PCL_PointHVDIR {
 
 }  // namespace ostrel::modules
 
-// Registered with PCL by field name, so that PCD and PLY I/O, filters,
-// copyPointCloud and search structures accept clouds of this point.
+// Registered with PCL by field name, so that PCL's field-based I/O (PCD
+// files), filters and copyPointCloud accept clouds of this point.
 // clang-format off
 POINT_CLOUD_REGISTER_POINT_STRUCT(ostrel::modules::PCL_PointHVDIR,
                                   (float, h, h)

@@ -63,8 +63,8 @@ OSTREL_PCL_EXPORT PCL_PointXYZ cross(PCL_PointXYZ const& a, PCL_PointXYZ const& 
 
 }  // namespace ostrel::modules
 
-// Registered with PCL by field name, so that PCD and PLY I/O, filters,
-// copyPointCloud and search structures accept clouds of this point.
+// Registered with PCL by field name, so that PCL's field-based I/O (PCD
+// files), filters and copyPointCloud accept clouds of this point.
 // clang-format off
 POINT_CLOUD_REGISTER_POINT_STRUCT(ostrel::modules::PCL_PointXYZ,
                                   (float, x, x)

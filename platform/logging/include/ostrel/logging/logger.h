@@ -43,20 +43,20 @@ class OSTREL_LOGGING_MANAGER_EXPORT Logger {
 
   /// One record of the named level; disabled (formats nothing) below the threshold.
   ///@{
-  LogStream traceStream() const { return stream(LOG_TRACE); }
-  LogStream debugStream() const { return stream(LOG_DEBUG); }
-  LogStream infoStream() const { return stream(LOG_INFO); }
-  LogStream warnStream() const { return stream(LOG_WARN); }
-  LogStream errorStream() const { return stream(LOG_ERROR); }
+  LogStream traceStream() const { return stream(OSTREL_LOG_TRACE); }
+  LogStream debugStream() const { return stream(OSTREL_LOG_DEBUG); }
+  LogStream infoStream() const { return stream(OSTREL_LOG_INFO); }
+  LogStream warnStream() const { return stream(OSTREL_LOG_WARN); }
+  LogStream errorStream() const { return stream(OSTREL_LOG_ERROR); }
   ///@}
 
   /// Writes one complete record of the named level.
   ///@{
-  void trace(std::string const& message) const { stream(LOG_TRACE) << message; }
-  void debug(std::string const& message) const { stream(LOG_DEBUG) << message; }
-  void info(std::string const& message) const { stream(LOG_INFO) << message; }
-  void warn(std::string const& message) const { stream(LOG_WARN) << message; }
-  void error(std::string const& message) const { stream(LOG_ERROR) << message; }
+  void trace(std::string const& message) const { stream(OSTREL_LOG_TRACE) << message; }
+  void debug(std::string const& message) const { stream(OSTREL_LOG_DEBUG) << message; }
+  void info(std::string const& message) const { stream(OSTREL_LOG_INFO) << message; }
+  void warn(std::string const& message) const { stream(OSTREL_LOG_WARN) << message; }
+  void error(std::string const& message) const { stream(OSTREL_LOG_ERROR) << message; }
   ///@}
 
   /// Level number of `text`: "trace" 0, "debug" 1, "info" 2, "warn" or

@@ -68,7 +68,7 @@ class OSTREL_LOGGING_MANAGER_EXPORT LoggingManager {
 
   /// Adds a destination that receives every finished record of at least
   /// `minimumLevel`. Returns an id for `removeSink`.
-  int addSink(LogSink sink, int minimumLevel = LOG_TRACE);
+  int addSink(LogSink sink, int minimumLevel = OSTREL_LOG_TRACE);
   /// Removes the sink with that id; unknown ids are ignored.
   void removeSink(int id);
 
@@ -104,7 +104,7 @@ class OSTREL_LOGGING_MANAGER_EXPORT LoggingManager {
   std::map<std::string, Logger> loggers_;
   std::map<std::string, int> loggerLevels_;
   std::optional<int> defaultLevel_;
-  int consoleLevel_ = LOG_INFO;
+  int consoleLevel_ = OSTREL_LOG_INFO;
   bool consoleEnabled_ = true;
   std::unique_ptr<LogFile> logFile_;
   std::vector<SinkEntry> sinks_;
