@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 #include <pcl/io/pcd_io.h>
 
-#include "colored_ring_point.h"
+#include <ostrel/pcl/pcl_point_xyzir.h>
 
 namespace cloud_pipeline {
 namespace {
@@ -73,20 +73,25 @@ TEST_F(DistributedPipelineTest, SubscriberWritesTheCloudOfTheSingleProcessRun) {
   EXPECT_NE(subscriberText.find("lookup failures:   0"), std::string::npos) << subscriberText;
   EXPECT_NE(subscriberText.find("PCD file written: remote.pcd"), std::string::npos);
 
-  ColoredCloud local, remote;
+  using Points = pcl::PointCloud<ostrel::modules::PCL_PointXYZIR>;
+  Points local, remote;
+  pcl::PointCloud<pcl::RGB> localColors, remoteColors;
   ASSERT_EQ(pcl::io::loadPCDFile((folder_ / "local.pcd").string(), local), 0);
   ASSERT_EQ(pcl::io::loadPCDFile((folder_ / "remote.pcd").string(), remote), 0);
+  ASSERT_EQ(pcl::io::loadPCDFile((folder_ / "local.pcd").string(), localColors), 0);
+  ASSERT_EQ(pcl::io::loadPCDFile((folder_ / "remote.pcd").string(), remoteColors), 0);
   ASSERT_EQ(remote.width, local.width);
   ASSERT_EQ(remote.height, local.height);
+  ASSERT_EQ(remoteColors.size(), localColors.size());
   for (std::size_t index = 0; index < local.size(); ++index) {
-    ColoredRingPoint const& a = local.points[index];
-    ColoredRingPoint const& b = remote.points[index];
+    auto const& a = local.points[index];
+    auto const& b = remote.points[index];
     ASSERT_NEAR(a.x, b.x, 1e-4f) << index;
     ASSERT_NEAR(a.y, b.y, 1e-4f) << index;
     ASSERT_NEAR(a.z, b.z, 1e-4f) << index;
     ASSERT_EQ(a.ring, b.ring) << index;
-    ASSERT_EQ(a.rgba, b.rgba) << index;
     ASSERT_EQ(a.intensity, b.intensity) << index;
+    ASSERT_EQ(localColors.points[index].rgba, remoteColors.points[index].rgba) << index;
   }
 }
 
