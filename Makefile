@@ -30,13 +30,18 @@ export TSAN_OPTIONS ?= halt_on_error=1:second_deadlock_stack=1
 FUZZ_FLAGS := -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all \
   -fno-omit-frame-pointer -g -O1
 
-.PHONY: deps configure build test test-sanitize test-tsan bench fuzz install check-install format clean demo demo-distributed docs
+.PHONY: deps configure build test test-sanitize test-tsan bench fuzz install check-install package check-packages format clean demo demo-distributed docs
 
 deps:
 	./scripts/install-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD_DIR) -G $(GENERATOR) $(CMAKE_ARGS)
+	cmake -S . -B $(BUILD_DIR) -G $(GENERATOR) -DOSTREL_BUILD_TESTS=ON -DOSTREL_BUILD_BENCHMARKS=ON $(CMAKE_ARGS)
+
+# `make install` and `make package` need neither GoogleTest nor Google
+# Benchmark: a fresh build folder is configured without tests and benchmarks,
+# an existing one (from `make test`) is reused as it is.
+INSTALL_CONFIGURE_ARGS = $(if $(wildcard $(BUILD_DIR)/CMakeCache.txt),,-DOSTREL_BUILD_TESTS=OFF -DOSTREL_BUILD_BENCHMARKS=OFF)
 
 build: configure
 	cmake --build $(BUILD_DIR)
@@ -75,11 +80,25 @@ fuzz:
 	cmake --build $(FUZZ_DIR)
 	FUZZ_SECONDS=$(FUZZ_SECONDS) ./scripts/run-fuzzers.sh $(FUZZ_DIR)
 
-install: build
+install:
+	./scripts/install-deps.sh build
+	cmake -S . -B $(BUILD_DIR) -G $(GENERATOR) $(INSTALL_CONFIGURE_ARGS) $(CMAKE_ARGS)
+	cmake --build $(BUILD_DIR)
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 check-install: build
 	./scripts/check-install.sh $(BUILD_DIR)
+
+# Debian packages libostrel14, libostrel-dev and ostrel-tools in
+# $(BUILD_DIR)/packages/, from the existing build folder.
+package:
+	./scripts/install-deps.sh package
+	cmake -S . -B $(BUILD_DIR) -G $(GENERATOR) $(INSTALL_CONFIGURE_ARGS) $(CMAKE_ARGS)
+	cmake --build $(BUILD_DIR) --target package
+	@ls -l $(BUILD_DIR)/packages/*.deb
+
+check-packages: package
+	./scripts/check-packages.sh $(BUILD_DIR)
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -3,7 +3,13 @@
 // quadrilaterals by Sutherland–Hodgman clipping, corners computed from the
 // same states on every call. Items per second is pairs per second; the ratios
 // printed at the end are real time over real time of the named anchor.
+//
+// overlapMatrix is measured on one pair, on a tracker's 100 × 100 association
+// matrix, and on a 1000 × 1000 matrix whose rows are shared out in blocks
+// between the workers of a ThreadPoolAdaptor, beside the same on one worker.
 #include <ostrel/core/state.h>
+#include <ostrel/core/state_overlap.h>
+#include <ostrel/thread_pool/ThreadPoolAdaptor.h>
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +18,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <future>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -118,15 +126,15 @@ double clipIoU(State const& first, State const& second) {
   return united <= 2.220446049250313e-16 ? 0.0 : inter / united;
 }
 
-// -- a scene: 100 tracks and 100 detections over 100 m × 100 m ----------------
+// -- a scene: tracks and detections, 100 of each over 100 m × 100 m -----------
 
 struct Scene {
   std::vector<State> tracks;
   std::vector<State> detections;
 };
 
-State randomBox(std::mt19937& random) {
-  std::uniform_real_distribution<float> place(0.0f, 100.0f);
+State randomBox(std::mt19937& random, float extent) {
+  std::uniform_real_distribution<float> place(0.0f, extent);
   std::uniform_real_distribution<float> turn(-3.14159265f, 3.14159265f);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
   bool const car = unit(random) < 0.7f;
@@ -153,16 +161,19 @@ State seenAgain(State const& track, std::mt19937& random) {
 // `detectionsFollowTracks`, each detection is one track seen again, in
 // shuffled order, as in a tracker's association step: every track has one
 // close detection and the other pairs are mostly far apart. Otherwise the
-// detections are scattered independently.
-Scene makeScene(bool detectionsFollowTracks) {
+// detections are scattered independently. `count` objects of each over a
+// square whose side grows with √count, so the density stays that of 100
+// objects on 100 m × 100 m.
+Scene makeScene(bool detectionsFollowTracks, int count = 100) {
   std::mt19937 random(20261211);
+  float const extent = 10.0f * std::sqrt(static_cast<float>(count));
   Scene scene;
-  for (int i = 0; i < 100; ++i) {
-    scene.tracks.push_back(randomBox(random));
+  for (int i = 0; i < count; ++i) {
+    scene.tracks.push_back(randomBox(random, extent));
   }
   for (State const& track : scene.tracks) {
     scene.detections.push_back(detectionsFollowTracks ? seenAgain(track, random)
-                                                      : randomBox(random));
+                                                      : randomBox(random, extent));
   }
   std::shuffle(scene.detections.begin(), scene.detections.end(), random);
   return scene;
@@ -205,8 +216,68 @@ void runMatrix(benchmark::State& state, Measure measure) {
       std::count_if(matrix.begin(), matrix.end(), [](double iou) { return iou > 0.0; }));
 }
 
-void BM_OverlapMatrix(benchmark::State& s) { runMatrix(s, overlapOf); }
+// Every pair through State::overlap, one call each.
+void BM_OverlapLoop(benchmark::State& s) { runMatrix(s, overlapOf); }
 void BM_ClipIoUMatrix(benchmark::State& s) { runMatrix(s, clipIoU); }
+
+void BM_OverlapMatrixPair(benchmark::State& state) {
+  std::array<State, 2> const pair = overlappingPair();
+  std::vector<State> const rows = {pair[0]};
+  std::vector<State> const columns = {pair[1]};
+  for (auto _ : state) {
+    Eigen::MatrixXd const matrix = ostrel::core::overlapMatrix(rows, columns);
+    benchmark::DoNotOptimize(matrix.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_OverlapMatrix(benchmark::State& state) {
+  Scene const scene = makeScene(state.range(0) != 0);
+  std::int64_t overlapping = 0;
+  for (auto _ : state) {
+    Eigen::MatrixXd const matrix = ostrel::core::overlapMatrix(scene.tracks, scene.detections);
+    benchmark::DoNotOptimize(matrix.data());
+    overlapping = (matrix.array() > 0.0).count();
+  }
+  state.SetItemsProcessed(state.iterations() *
+                          static_cast<std::int64_t>(scene.tracks.size() * scene.detections.size()));
+  state.counters["overlapping_pairs"] = static_cast<double>(overlapping);
+}
+
+// A pool of `workers` threads, kept for the whole run.
+ThreadPoolAdaptor& poolOf(unsigned long workers) {
+  static std::unique_ptr<ThreadPoolAdaptor> pools[3];
+  if (!pools[workers]) {
+    ThreadPoolAdaptor::setUseHardwareConcurrency(false);
+    pools[workers] = std::make_unique<ThreadPoolAdaptor>(workers, "state_bench");
+  }
+  return *pools[workers];
+}
+
+// The 1000 × 1000 matrix of a scene whose detections follow their tracks,
+// its rows shared out in one block per worker of a pool of range(0) workers.
+void BM_OverlapMatrixThreads(benchmark::State& state) {
+  Scene const scene = makeScene(true, 1000);
+  std::size_t const workers = static_cast<std::size_t>(state.range(0));
+  ThreadPoolAdaptor& pool = poolOf(workers);
+  std::size_t const rows = scene.tracks.size();
+  Eigen::MatrixXd matrix(static_cast<Eigen::Index>(rows),
+                         static_cast<Eigen::Index>(scene.detections.size()));
+  std::vector<std::future<void>> done;
+  for (auto _ : state) {
+    done.clear();
+    for (std::size_t w = 0; w < workers; ++w) {
+      std::size_t const first = rows * w / workers;
+      std::size_t const count = rows * (w + 1) / workers - first;
+      done.push_back(pool.enqueue([&scene, &matrix, first, count] {
+        ostrel::core::overlapMatrixRows(scene.tracks, scene.detections, first, count, matrix);
+      }));
+    }
+    for (std::future<void>& block : done) block.get();
+    benchmark::DoNotOptimize(matrix.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(matrix.size()));
+}
 
 BENCHMARK(BM_OverlapOverlapping);
 BENCHMARK(BM_OverlapFarApart);
@@ -215,16 +286,24 @@ BENCHMARK(BM_ClipIoUFarApart);
 BENCHMARK(BM_DistanceOverlapping);
 BENCHMARK(BM_DistanceFarApart);
 // Argument 1: detections follow the tracks; 0: scattered independently.
-BENCHMARK(BM_OverlapMatrix)->Arg(1)->Arg(0);
+BENCHMARK(BM_OverlapLoop)->Arg(1)->Arg(0);
 BENCHMARK(BM_ClipIoUMatrix)->Arg(1)->Arg(0);
+BENCHMARK(BM_OverlapMatrixPair);
+BENCHMARK(BM_OverlapMatrix)->Arg(1)->Arg(0);
+// Argument: workers of the pool, one block of rows each.
+BENCHMARK(BM_OverlapMatrixThreads)->Arg(1)->Arg(2)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
   return ostrel::bench::runWithRatios(argc, argv,
-                                      {{"BM_OverlapFarApart", "BM_OverlapOverlapping"},
+                                      {{"BM_OverlapMatrixPair", "BM_ClipIoUOverlapping"},
                                        {"BM_OverlapMatrix/1", "BM_ClipIoUMatrix/1"},
                                        {"BM_OverlapMatrix/0", "BM_ClipIoUMatrix/0"},
+                                       {"BM_OverlapMatrixThreads/2", "BM_OverlapMatrixThreads/1"},
+                                       {"BM_OverlapLoop/1", "BM_ClipIoUMatrix/1"},
+                                       {"BM_OverlapLoop/0", "BM_ClipIoUMatrix/0"},
+                                       {"BM_OverlapFarApart", "BM_OverlapOverlapping"},
                                        {"BM_OverlapOverlapping", "BM_ClipIoUOverlapping"},
                                        {"BM_OverlapFarApart", "BM_ClipIoUFarApart"},
                                        {"BM_DistanceFarApart", "BM_DistanceOverlapping"},

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages needed to build and test ostrel.
+# Installs the Debian packages needed to build and test ostrel; with
+# `build`, only those needed to build and install it; with `package`, those
+# to build and check its Debian packages.
 # Does nothing when every package is already present; safe to run repeatedly.
 set -euo pipefail
 
-packages=(
+# What building and installing the libraries and settings-converter needs.
+build_packages=(
   cmake
   ninja-build
   g++
@@ -11,6 +14,9 @@ packages=(
   libboost-all-dev
   libeigen3-dev
   libpcl-dev
+)
+# What the tests, benchmarks, install check and format check add.
+test_packages=(
   libgtest-dev
   libgmock-dev
   libbenchmark-dev
@@ -18,10 +24,21 @@ packages=(
   cyclonedds-dev
   cyclonedds-tools
   clang-format
+  pkg-config
+)
+# What `make package` and its check add: dpkg-shlibdeps (dpkg-dev), the
+# file type probe CPack uses, and the Debian convention checker.
+package_packages=(
+  dpkg-dev
+  file
+  lintian
 )
 case "${1:-}" in
+  build) packages=("${build_packages[@]}") ;;  # `make install`: no test or benchmark frameworks
+  package) packages=("${build_packages[@]}" "${package_packages[@]}" pkg-config) ;;
   docs) packages=(doxygen) ;;  # `make docs` needs only the API reference generator
-  fuzz) packages+=(clang libclang-rt-14-dev) ;;  # libFuzzer and clang's sanitizer runtimes
+  fuzz) packages=("${build_packages[@]}" "${test_packages[@]}" clang libclang-rt-14-dev) ;;  # libFuzzer and clang's sanitizer runtimes
+  *) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
 esac
 
 missing=()

@@ -38,7 +38,7 @@ Eigen::Matrix<float, 3, 1> State::centroid() const {
 }
 
 boost::optional<Gaussian<float, 2>> State::convertTo2D(
-    const boost::optional<Gaussian<float, 3>>& estimate) {
+    const boost::optional<Gaussian<float, 3>>& estimate) const {
   if (!estimate) {
     return boost::none;
   }

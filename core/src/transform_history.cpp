@@ -5,6 +5,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <utility>
 
 #include <ostrel/logging/log_level.h>
 
@@ -16,7 +17,19 @@ namespace transform_detail {
 
 void recordPose(std::map<double, Pose>& history, Pose const& pose, std::int64_t time) {
   double const key = static_cast<double>(time);
-  Pose& entry = history[key];
+  auto slot = history.lower_bound(key);
+  if (slot == history.end() || slot->first != key) {
+    if (history.size() >= 2 && key > history.begin()->first + TransformManager::HISTORY_WINDOW) {
+      // The oldest entry would be trimmed right after this insertion: its
+      // node takes the new entry, so a full window allocates nothing.
+      auto node = history.extract(history.begin());
+      node.key() = key;
+      slot = history.insert(slot, std::move(node));
+    } else {
+      slot = history.emplace_hint(slot, key, Pose());
+    }
+  }
+  Pose& entry = slot->second;
   entry = pose;
   if (time != 0) {
     entry.timestamp = time;

@@ -18,6 +18,7 @@
 #include <boost/graph/copy.hpp>
 #include <boost/property_map/property_map.hpp>
 
+#include "frame_table.h"
 #include "transform_history.h"
 
 namespace ostrel {
@@ -34,51 +35,44 @@ constexpr std::size_t INLINE_FRAMES = 32;
 template <typename T>
 using FrameArray = boost::container::small_vector<T, INLINE_FRAMES>;
 
-/// First-in first-out buffer of the breadth-first search. Every frame enters
-/// it at most once, so it only grows and never needs to wrap. It reads as
-/// empty once the target frame has entered: the path to it is then known and
-/// a forest has no other.
+/// First-in first-out buffer of the breadth-first search, which the search's
+/// visitor closes once the target frame is reached. Boost's search runs for
+/// as long as its buffer holds frames, so a closed buffer, reading as empty,
+/// ends it. Every frame enters at most once, so the buffer only grows.
 class SearchQueue {
  public:
   using value_type = VertexIndex;
   using size_type = std::size_t;
 
-  explicit SearchQueue(VertexIndex target) : target_(target) {}
-
-  void push(value_type vertex) {
-    items_.push_back(vertex);
-    reached_ = reached_ || vertex == target_;
-  }
+  void push(value_type vertex) { items_.push_back(vertex); }
   void pop() { ++head_; }
   value_type& top() { return items_[head_]; }
   value_type const& top() const { return items_[head_]; }
-  size_type size() const { return reached_ ? 0 : items_.size() - head_; }
-  bool empty() const { return reached_ || head_ == items_.size(); }
+  size_type size() const { return closed_ ? 0 : items_.size() - head_; }
+  bool empty() const { return size() == 0; }
+  /// Ends the search: the queue reads as empty from now on.
+  void close() { closed_ = true; }
 
  private:
   FrameArray<value_type> items_;
   size_type head_ = 0;
-  VertexIndex target_;
-  bool reached_ = false;
+  bool closed_ = false;
 };
 
-/// Index of the first frame called `name`.
-std::optional<VertexIndex> findFrame(FrameGraph const& graph, std::string const& name) {
-  for (VertexIndex vertex = 0, count = boost::num_vertices(graph); vertex < count; ++vertex) {
-    if (graph[vertex].name == name) {
-      return vertex;
-    }
-  }
-  return std::nullopt;
-}
-
-/// Search visitor that keeps, for each frame reached, the edge it was
-/// reached through.
-struct TreeEdgeRecorder {
+/// Search visitor that keeps, for each frame reached, the tree edge it was
+/// reached through, and ends the search when it reaches the target: the
+/// graph is a forest, so the path found is the only one.
+struct PathRecorder {
   using event_filter = boost::on_tree_edge;
   FrameArray<std::optional<FrameGraph::edge_descriptor>>* edges;
+  VertexIndex target;
+  SearchQueue* queue;
   void operator()(FrameGraph::edge_descriptor edge, FrameGraph const& graph) const {
-    (*edges)[boost::target(edge, graph)] = edge;
+    VertexIndex const reached = boost::target(edge, graph);
+    (*edges)[reached] = edge;
+    if (reached == target) {
+      queue->close();
+    }
   }
 };
 
@@ -94,27 +88,31 @@ Eigen::AffineCompact3f affineOf(Pose const& pose) {
 }  // namespace
 
 TransformManager::TransformManager()
-    : LoggedComponent("TransformManager"), graph_(std::make_unique<FrameGraph>()) {}
+    : LoggedComponent("TransformManager"), frames_(std::make_unique<Frames>()) {}
 
 TransformManager::~TransformManager() = default;
 
 void TransformManager::setTransform(std::string const& from, std::string const& to,
                                     Pose const& pose, long time) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  defineTransform(*graph_, from, to, pose, time);
+  defineTransform(*frames_, from, to, pose, time);
 }
 
-void TransformManager::defineTransform(FrameGraph& graph, std::string const& from,
+void TransformManager::defineTransform(Frames& frames, std::string const& from,
                                        std::string const& to, Pose const& pose, long time) const {
-  std::optional<VertexIndex> source = findFrame(graph, from);
-  std::optional<VertexIndex> target = findFrame(graph, to);
+  FrameGraph& graph = frames.graph;
+  std::optional<VertexIndex> source = frames.find(from);
+  std::optional<VertexIndex> target = frames.find(to);
   if (from == to && !source) {
     // Two frames of one name would make every later lookup of it ambiguous.
     getLogger().warn("Attempting to define transform from frame " + from +
                      " to itself. This new inputted transform will be ignored.");
     return;
   }
-  if (connectedIndirectly(graph, from, to)) {
+  // Two known frames without an edge of their own: a path through others
+  // would make a loop.
+  if (source && target && !boost::edge(*source, *target, graph).second &&
+      connectedIndirectly(frames, from, to)) {
     getLogger().warn("Attempting to define transform between frames " + from + " and " + to +
                      " which already have an indirect connection.This new inputted transform "
                      "will be ignored.");
@@ -122,10 +120,10 @@ void TransformManager::defineTransform(FrameGraph& graph, std::string const& fro
   }
   Pose const inverse = pose.toInversePose();
   if (!source) {
-    source = boost::add_vertex(Vertex{from}, graph);
+    source = frames.add(from);
   }
   if (!target) {
-    target = boost::add_vertex(Vertex{to}, graph);
+    target = frames.add(to);
   }
   auto forward = boost::edge(*source, *target, graph);
   if (!forward.second) {
@@ -140,7 +138,7 @@ void TransformManager::defineTransform(FrameGraph& graph, std::string const& fro
 int TransformManager::getTransform(std::string const& from, std::string const& to, long time,
                                    InterpolationMethod method, Pose& pose) const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return lookupTransform(*graph_, from, to, time, method, pose);
+  return lookupTransform(*frames_, from, to, time, method, pose);
 }
 
 int TransformManager::getTransform(std::string const& from, std::string const& to,
@@ -148,27 +146,20 @@ int TransformManager::getTransform(std::string const& from, std::string const& t
   return getTransform(from, to, 0, MostRecent, pose);
 }
 
-int TransformManager::lookupTransform(FrameGraph const& graph, std::string const& from,
+int TransformManager::lookupTransform(Frames const& frames, std::string const& from,
                                       std::string const& to, long time, InterpolationMethod method,
                                       Pose& pose) const {
   pose = Pose();
   if (from == to) {
     return Success;
   }
+  FrameGraph const& graph = frames.graph;
   std::size_t const count = boost::num_vertices(graph);
   if (count == 0) {
     return NoFrames;
   }
-  std::optional<VertexIndex> source;
-  std::optional<VertexIndex> target;
-  for (VertexIndex vertex = 0; vertex < count && !(source && target); ++vertex) {
-    std::string const& name = graph[vertex].name;
-    if (!source && name == from) {
-      source = vertex;
-    } else if (!target && name == to) {
-      target = vertex;
-    }
-  }
+  std::optional<VertexIndex> const source = frames.find(from);
+  std::optional<VertexIndex> const target = frames.find(to);
   if (!source || !target) {
     return NotFound;
   }
@@ -177,34 +168,31 @@ int TransformManager::lookupTransform(FrameGraph const& graph, std::string const
   // the target to the source.
   FrameArray<std::optional<FrameGraph::edge_descriptor>> treeEdges(count);
   FrameArray<boost::default_color_type> colors(count);
-  SearchQueue queue(*target);
+  SearchQueue queue;
   // The colours start white (value 0), so the search needs no set-up pass.
   boost::breadth_first_visit(
-      graph, *source, queue, boost::make_bfs_visitor(TreeEdgeRecorder{&treeEdges}),
+      graph, *source, queue, boost::make_bfs_visitor(PathRecorder{&treeEdges, *target, &queue}),
       boost::make_iterator_property_map(colors.begin(), boost::get(boost::vertex_index, graph)));
   if (!treeEdges[*target]) {
     return NotFound;
   }
 
-  // Walking back from the target multiplies the edges on from the right, so
-  // the result is E(fₖ₋₁→fₖ) · … · E(f₀→f₁).
+  // Every frame on the way back was reached through a tree edge from a frame
+  // reached before it, so the walk ends at the source, the only frame
+  // reached without one. Walking back multiplies the edges on from the
+  // right, so the result is E(fₖ₋₁→fₖ) · … · E(f₀→f₁).
   Eigen::AffineCompact3f transform = Eigen::AffineCompact3f::Identity();
   std::int64_t stamp = time;
   for (VertexIndex vertex = *target; vertex != *source;) {
-    std::optional<FrameGraph::edge_descriptor> const& step = treeEdges[vertex];
-    if (!step) {
-      getLogger().warn("No path available for " + graph[*source].name + " to " +
-                       graph[*target].name + "_T_");
-      return NotFound;
-    }
+    FrameGraph::edge_descriptor const step = *treeEdges[vertex];
     Pose chosen;
-    int const status = getTransformFromPoseMap(graph[*step].poses, time, method, chosen);
+    int const status = getTransformFromPoseMap(graph[step].poses, time, method, chosen);
     if (status != Success) {
       return status;
     }
     transform = transform * affineOf(chosen);
     stamp = std::max(stamp, chosen.timestamp);
-    vertex = boost::source(*step, graph);
+    vertex = boost::source(step, graph);
   }
   pose.position = transform.translation();
   pose.orientation = Eigen::Quaternionf(transform.linear());
@@ -215,27 +203,27 @@ int TransformManager::lookupTransform(FrameGraph const& graph, std::string const
 bool TransformManager::indirectConnectionExists(std::string const& from,
                                                 std::string const& to) const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return connectedIndirectly(*graph_, from, to);
+  return connectedIndirectly(*frames_, from, to);
 }
 
-bool TransformManager::connectedIndirectly(FrameGraph const& graph, std::string const& from,
+bool TransformManager::connectedIndirectly(Frames const& frames, std::string const& from,
                                            std::string const& to) const {
-  std::optional<VertexIndex> const source = findFrame(graph, from);
-  std::optional<VertexIndex> const target = findFrame(graph, to);
+  std::optional<VertexIndex> const source = frames.find(from);
+  std::optional<VertexIndex> const target = frames.find(to);
   if (!source || !target) {
     return false;
   }
-  if (boost::edge(*source, *target, graph).second) {
+  if (boost::edge(*source, *target, frames.graph).second) {
     return false;
   }
   Pose unused;
-  return lookupTransform(graph, from, to, 0, MostRecent, unused) == Success;
+  return lookupTransform(frames, from, to, 0, MostRecent, unused) == Success;
 }
 
 int TransformManager::removeFrame(std::string const& frame) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   try {
-    FrameGraph const& graph = *graph_;
+    FrameGraph const& graph = frames_->graph;
     EditGraph edit;
     boost::copy_graph(graph, edit);
     std::optional<EditGraph::vertex_descriptor> removed;
@@ -251,7 +239,7 @@ int TransformManager::removeFrame(std::string const& frame) {
 
     // The neighbours lose their path through the frame; the newest
     // transforms through it, taken now, join them again as a star.
-    VertexIndex const frameIndex = *findFrame(graph, frame);
+    VertexIndex const frameIndex = *frames_->find(frame);
     std::optional<std::string> reference;
     std::vector<std::pair<std::string, Pose>> bridges;
     for (VertexIndex vertex = 0, count = boost::num_vertices(graph); vertex < count; ++vertex) {
@@ -263,7 +251,7 @@ int TransformManager::removeFrame(std::string const& frame) {
         reference = name;
       } else {
         Pose bridge;
-        lookupTransform(graph, *reference, name, 0, MostRecent, bridge);
+        lookupTransform(*frames_, *reference, name, 0, MostRecent, bridge);
         bridges.emplace_back(name, bridge);
       }
     }
@@ -276,13 +264,14 @@ int TransformManager::removeFrame(std::string const& frame) {
     for (auto const vertex : boost::make_iterator_range(boost::vertices(edit))) {
       order.emplace(vertex, order.size());
     }
-    auto rebuilt = std::make_unique<FrameGraph>();
-    boost::copy_graph(edit, *rebuilt,
+    auto rebuilt = std::make_unique<Frames>();
+    boost::copy_graph(edit, rebuilt->graph,
                       boost::vertex_index_map(boost::make_assoc_property_map(order)));
+    rebuilt->reindex();
     for (auto const& [name, bridge] : bridges) {
       defineTransform(*rebuilt, *reference, name, bridge, 0);
     }
-    graph_.swap(rebuilt);
+    frames_.swap(rebuilt);
     return Success;
   } catch (std::exception const& error) {
     getLogger().warn(std::string("Exception caught in TransformManager::removeFrame:") +
@@ -294,26 +283,29 @@ int TransformManager::removeFrame(std::string const& frame) {
 
 int TransformManager::updateFrameName(std::string const& currentName, std::string const& newName) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  std::optional<VertexIndex> const renamed = findFrame(*graph_, currentName);
+  std::optional<VertexIndex> const renamed = frames_->find(currentName);
   if (!renamed) {
     return NotFound;
   }
-  std::optional<VertexIndex> const holder = findFrame(*graph_, newName);
+  std::optional<VertexIndex> const holder = frames_->find(newName);
   if (holder && *holder != *renamed) {
     getLogger().warn("Cannot rename frame " + currentName + " to " + newName +
                      ": a frame of that name already exists. Both frames keep their names.");
     return NotFound;
   }
-  (*graph_)[*renamed].name = newName;
+  if (!holder) {
+    frames_->rename(*renamed, newName);
+  }
   return Success;
 }
 
 std::vector<std::string> TransformManager::getFrames() const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   std::vector<std::string> names;
-  names.reserve(boost::num_vertices(*graph_));
-  for (auto const vertex : boost::make_iterator_range(boost::vertices(*graph_))) {
-    names.push_back((*graph_)[vertex].name);
+  FrameGraph const& graph = frames_->graph;
+  names.reserve(boost::num_vertices(graph));
+  for (auto const vertex : boost::make_iterator_range(boost::vertices(graph))) {
+    names.push_back(graph[vertex].name);
   }
   return names;
 }

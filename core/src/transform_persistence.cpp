@@ -8,6 +8,8 @@
 #include <ostrel/core/pose_settings.h>
 #include <ostrel/settings/settings_manager.h>
 
+#include "frame_table.h"
+
 namespace ostrel {
 
 namespace {
@@ -46,7 +48,7 @@ int TransformManager::loadTransforms(SettingsManager const& settings) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   // Read into a fresh graph and take it over only when every record was
   // readable: a bad record must not cost the frames the manager already has.
-  auto loaded = std::make_unique<FrameGraph>();
+  auto loaded = std::make_unique<Frames>();
   for (int index = 0; index < count; ++index) {
     records.pathPush(TRANSFORM_TAG, index, nullptr);
     Pose const pose = getPose(records);
@@ -55,7 +57,7 @@ int TransformManager::loadTransforms(SettingsManager const& settings) {
     defineTransform(*loaded, from, to, pose, 0);
     records.pathPop();
   }
-  graph_.swap(loaded);
+  frames_.swap(loaded);
   origins_.clear();
   return Success;
 }
@@ -69,7 +71,7 @@ void TransformManager::storeTransform(std::string const& from, std::string const
 
 int TransformManager::storeTransforms(SettingsManager& settings, bool clear) const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  FrameGraph const& graph = *graph_;
+  FrameGraph const& graph = frames_->graph;
   std::size_t const count = boost::num_vertices(graph);
   if (count == 0) {
     return NotFound;
@@ -87,7 +89,7 @@ int TransformManager::storeTransforms(SettingsManager& settings, bool clear) con
         continue;
       }
       Pose pose;
-      if (lookupTransform(graph, graph[source].name, graph[target].name, 0, MostRecent, pose) !=
+      if (lookupTransform(*frames_, graph[source].name, graph[target].name, 0, MostRecent, pose) !=
           Success) {
         continue;
       }

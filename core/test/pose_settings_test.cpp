@@ -175,7 +175,7 @@ TEST_F(PoseSettingsTest, AnglesAreReadYawPitchRollThenUnits) {
 
   std::vector<std::string> reads;
   for (LogRecord const& record : records()) {
-    if (record.level == LOG_TRACE && record.message.rfind("got ", 0) == 0) {
+    if (record.level == OSTREL_LOG_TRACE && record.message.rfind("got ", 0) == 0) {
       reads.push_back(record.message);
     }
   }

@@ -6,6 +6,7 @@
 #include <iomanip>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
 #include "state_test_support.h"
 
@@ -113,25 +114,32 @@ TEST(StateCentroidTest, IsThePositionWithoutDimensionsAndNaNWithoutPosition) {
   EXPECT_TRUE(empty.centroid2D().array().isNaN().all());
 }
 
+// A const member, callable on a const state (it was a static function).
+static_assert(std::is_same_v<decltype(&State::convertTo2D),
+                             boost::optional<Gaussian<float, 2>> (State::*)(
+                                 const boost::optional<Gaussian<float, 3>>&) const>,
+              "convertTo2D is a const member of State");
+
 TEST(StateConvertTo2DTest, KeepsTheGroundPlanePart) {
-  EXPECT_FALSE(State::convertTo2D(boost::none));
+  State const state;
+  EXPECT_FALSE(state.convertTo2D(boost::none));
 
   Gaussian<float, 3> g;
   g.mean << 1.0f, 2.0f, 3.0f;
   g.covariance << 11, 12, 13, 21, 22, 23, 31, 32, 33;
-  auto const flat = State::convertTo2D(g);
+  auto const flat = state.convertTo2D(g);
   ASSERT_TRUE(flat);
   EXPECT_EQ(flat->mean, Eigen::Vector2f(1.0f, 2.0f));
   Eigen::Matrix2f expected;
   expected << 11, 12, 21, 22;
   EXPECT_EQ(flat->covariance, expected);
 
-  State state;
-  state.velocity = g;
-  EXPECT_FALSE(state.position2D());
-  ASSERT_TRUE(state.velocity2D());
-  EXPECT_EQ(state.velocity2D()->covariance, expected);
-  EXPECT_FALSE(state.acceleration2D());
+  State moving;
+  moving.velocity = g;
+  EXPECT_FALSE(moving.position2D());
+  ASSERT_TRUE(moving.velocity2D());
+  EXPECT_EQ(moving.velocity2D()->covariance, expected);
+  EXPECT_FALSE(moving.acceleration2D());
 }
 
 }  // namespace

@@ -239,6 +239,20 @@ TEST_F(RecordedHistory, ALateEntryIsMeasuredFromItsOwnKey) {
   expectOldest(10);
 }
 
+TEST_F(RecordedHistory, ARollingWindowHoldsTheNewestPosesUnderTheirOwnKeys) {
+  // Keys two steps apart lie more than a window apart, so every new key
+  // after the second drops the oldest entry: two entries stay.
+  long const step = WINDOW / 2 + 1;
+  record({step, 2 * step, 3 * step, 4 * step, 5 * step, 6 * step});
+  expectOldest(5 * step);
+  Pose pose;
+  for (long const time : {5 * step, 6 * step}) {
+    EXPECT_EQ(lookup("A", "B", time, pose), TransformManager::Success);
+    EXPECT_FLOAT_EQ(pose.position.x(), static_cast<float>(time));
+    EXPECT_EQ(pose.timestamp, time);
+  }
+}
+
 TEST_F(RecordedHistory, RecordingATimeAgainOverwritesIt) {
   record({10, 20});
   manager_.setTransform("A", "B", makePose({-3.0f, 0.0f, 0.0f}, 0.0f), 20);

@@ -211,6 +211,62 @@ TEST_F(TransformManagerTest, RenamingKeepsTheTransformsAndRefusesATakenName) {
   EXPECT_EQ(manager_.updateFrameName("A", "A"), TransformManager::Success);
 }
 
+TEST_F(TransformManagerTest, ARenamedFrameIsFoundOnlyUnderItsNewName) {
+  manager_.setTransform("A", "B", ab_, 0);
+  EXPECT_EQ(manager_.updateFrameName("B", "Middle"), TransformManager::Success);
+  Pose pose;
+  EXPECT_EQ(manager_.getTransform("A", "B", pose), TransformManager::NotFound);
+  // The old name is free again: it makes a new frame, joined to the renamed
+  // one by a transform of its own.
+  manager_.setTransform("Middle", "B", bc_, 0);
+  EXPECT_EQ(manager_.getFrames(), (Frames{"A", "Middle", "B"}));
+  EXPECT_TRUE(samePlacement(lookup("A", "B"), rigidOf(bc_) * rigidOf(ab_)));
+  // Renaming back and forth keeps the frame and its edges.
+  EXPECT_EQ(manager_.updateFrameName("A", "Root"), TransformManager::Success);
+  EXPECT_EQ(manager_.updateFrameName("Root", "A"), TransformManager::Success);
+  EXPECT_TRUE(samePlacement(lookup("B", "A"), (rigidOf(bc_) * rigidOf(ab_)).inverse()));
+  EXPECT_TRUE(warnings().empty());
+}
+
+TEST_F(TransformManagerTest, FramesLaterInOrderAreFoundAfterAnEarlierOneIsRemoved) {
+  // Removing the first frame moves every other frame down one place.
+  manager_.setTransform("Gone", "A", ab_, 0);
+  manager_.setTransform("A", "B", bc_, 0);
+  manager_.setTransform("B", "C", cd_, 0);
+  EXPECT_EQ(manager_.removeFrame("Gone"), TransformManager::Success);
+  EXPECT_TRUE(samePlacement(lookup("A", "C"), rigidOf(cd_) * rigidOf(bc_)));
+  lookup("Gone", "A", TransformManager::NotFound);
+  manager_.setTransform("C", "D", ab_, 0);
+  EXPECT_EQ(manager_.getFrames(), (Frames{"A", "B", "C", "D"}));
+  EXPECT_TRUE(samePlacement(lookup("B", "D"), rigidOf(ab_) * rigidOf(cd_)));
+}
+
+// The search stops at the target; the path it found is the only one, so the
+// lookup composes exactly the edges on it, wherever the target lies in the
+// search order, and frames of another tree are not found at all.
+TEST_F(TransformManagerTest, TheSearchFindsThePathWhereverTheTargetLies) {
+  // Root R with branches R–A–B, R–C and R–D–E, and a separate tree X–Y.
+  manager_.setTransform("R", "A", ab_, 0);
+  manager_.setTransform("A", "B", bc_, 0);
+  manager_.setTransform("R", "C", cd_, 0);
+  manager_.setTransform("D", "R", ab_, 0);
+  manager_.setTransform("D", "E", bc_, 0);
+  manager_.setTransform("X", "Y", cd_, 0);
+  Affine3f const ra = rigidOf(ab_);
+  Affine3f const rb = rigidOf(bc_) * ra;
+  Affine3f const rc = rigidOf(cd_);
+  Affine3f const re = rigidOf(bc_) * rigidOf(ab_).inverse();
+  EXPECT_TRUE(samePlacement(lookup("R", "B"), rb));
+  EXPECT_TRUE(samePlacement(lookup("B", "C"), rc * rb.inverse()));
+  EXPECT_TRUE(samePlacement(lookup("C", "E"), re * rc.inverse()));
+  EXPECT_TRUE(samePlacement(lookup("E", "B"), rb * re.inverse()));
+  for (char const* frame : {"R", "B", "E"}) {
+    lookup(frame, "Y", TransformManager::NotFound);
+    lookup("X", frame, TransformManager::NotFound);
+  }
+  EXPECT_TRUE(warnings().empty());
+}
+
 TEST_F(TransformManagerTest, OriginsAreAPlainTableBesideTheGraph) {
   std::string originFrame = "untouched";
   Pose pose = ab_;

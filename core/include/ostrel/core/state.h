@@ -50,8 +50,8 @@ struct OSTREL_CORE_EXPORT State {
 
   /// The x, y part of `estimate` (mean and upper-left 2×2 covariance);
   /// absent when `estimate` is.
-  static boost::optional<Gaussian<float, 2>> convertTo2D(
-      const boost::optional<Gaussian<float, 3>>& estimate);
+  boost::optional<Gaussian<float, 2>> convertTo2D(
+      const boost::optional<Gaussian<float, 3>>& estimate) const;
   /// The ground-plane part of `position`.
   boost::optional<Gaussian<float, 2>> position2D() const;
   /// The ground-plane part of `velocity`.
@@ -75,14 +75,15 @@ struct OSTREL_CORE_EXPORT State {
   /// The footprint as a polygon: the four corners and the first again.
   FootprintPolygon getBoostPolygon() const;
 
-  /// Intersection over union of the two footprints, in [0, 1] for valid
-  /// boxes; 0 when the union has no area. Footprints that are clearly apart
-  /// (bounding boxes that do not meet, or a side of either box with the
-  /// other wholly beyond it) give 0 at once, without the polygon operations:
-  /// such pairs never reach the polygon library, even with input it would
-  /// reject.
-  /// @throws whatever the polygon library throws for the other pairs (for
-  ///   example for invalid overlay input).
+  /// Intersection over union of the two footprints, computed by convex
+  /// clipping of their corners: within 1e-9 of the exact value for the same
+  /// corners, exactly 1 for equal footprints, exactly 0 for footprints whose
+  /// interiors do not meet (touching boxes included), never outside [0, 1].
+  /// 0 when the union has no area (boxes without dimensions, flat boxes);
+  /// NaN when a corner is NaN (a state without position). Clearly separated
+  /// pairs are rejected first, by bounding box and by exact side tests.
+  /// `overlapMatrix` (<ostrel/core/state_overlap.h>) gives the same values
+  /// for many pairs at once.
   double overlap(const State& other) const;
   /// The smallest distance from a corner of either footprint to the other
   /// footprint: the gap between disjoint boxes, 0 once a corner of one lies

@@ -206,21 +206,24 @@ class OSTREL_CORE_EXPORT TransformManager : public LoggedComponent {
   int storeTransforms(SettingsManager& settings, bool clear) const;
 
  private:
-  /// The rules of `setTransform`, applied to `graph`.
-  void defineTransform(FrameGraph& graph, std::string const& from, std::string const& to,
+  /// The frame graph and its name index (defined with the sources).
+  struct Frames;
+
+  /// The rules of `setTransform`, applied to `frames`.
+  void defineTransform(Frames& frames, std::string const& from, std::string const& to,
                        Pose const& pose, long time) const;
 
-  /// The rules of `indirectConnectionExists`, applied to `graph`.
-  bool connectedIndirectly(FrameGraph const& graph, std::string const& from,
+  /// The rules of `indirectConnectionExists`, applied to `frames`.
+  bool connectedIndirectly(Frames const& frames, std::string const& from,
                            std::string const& to) const;
 
-  /// The rules of `getTransform`, applied to `graph`.
-  int lookupTransform(FrameGraph const& graph, std::string const& from, std::string const& to,
+  /// The rules of `getTransform`, applied to `frames`.
+  int lookupTransform(Frames const& frames, std::string const& from, std::string const& to,
                       long time, InterpolationMethod method, Pose& pose) const;
 
   /// Held by pointer so that a rebuilt graph replaces it without a copy:
   /// Boost's own swap copies both graphs and can fail halfway.
-  std::unique_ptr<FrameGraph> graph_;
+  std::unique_ptr<Frames> frames_;
   std::map<std::string, TransformManagerOrigin> origins_;
   mutable std::recursive_mutex mutex_;
   otl::Signal<std::exception_ptr> exception_signal_;
