@@ -26,6 +26,8 @@ test_packages=(
   libgmock-dev
   libbenchmark-dev
   libtf2-dev
+  cyclonedds-dev
+  cyclonedds-tools
   clang-format
   pkg-config
   python3-pytest

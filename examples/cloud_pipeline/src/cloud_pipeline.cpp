@@ -1,5 +1,7 @@
 #include "cloud_pipeline.h"
 
+#include "calibration.h"
+
 #include <algorithm>
 #include <exception>
 #include <ostream>
@@ -12,7 +14,7 @@
 namespace cloud_pipeline {
 
 CloudPipeline::CloudPipeline(std::shared_ptr<PipelineOptions> options, std::ostream& out)
-    : ostrel::modules::LaunchPipeline("CloudPipeline"), options_(std::move(options)), out_(out) {
+    : StagedPipeline("CloudPipeline"), options_(std::move(options)), out_(out) {
   // The pipeline's own slots go in the post-stop list: cut after the first
   // stop event, so the destructor's second stop reaches nothing.
   postStopConnections.push_back(connectSettings([this](auto const& store) { onSettings(store); }));
@@ -20,42 +22,16 @@ CloudPipeline::CloudPipeline(std::shared_ptr<PipelineOptions> options, std::ostr
   postStopConnections.push_back(connectStop([this] { onStop(); }));
 }
 
-CloudPipeline::~CloudPipeline() {
-  if (world_) {
-    try {
-      world_->finish();
-    } catch (std::exception const& error) {
-      getLogger().errorStream() << "last frame failed: " << error.what();
-    }
-  }
-  for (auto& connection : preStopConnections) connection.disconnect();
-  for (auto& connection : postStopConnections) connection.disconnect();
-}
+CloudPipeline::~CloudPipeline() { closeStages(world_.get()); }
 
 void CloudPipeline::onSettings(std::shared_ptr<ostrel::SettingsManager> const& store) {
   settings_ = options_->resolve(*store);
-  manager_.loadTransforms(*store);
-  if (manager_.updateFrameName(ostrel::frames::GLOBAL_FRAME, ostrel::frames::BODY_FRAME) !=
-      ostrel::TransformManager::Success) {
-    throw std::runtime_error("the settings' Transforms list has no " +
-                             ostrel::frames::GLOBAL_FRAME + " frame to place the sensors on");
-  }
-  auto const frames = manager_.getFrames();
-  if (std::find(frames.begin(), frames.end(), settings_.sensor) == frames.end()) {
-    throw std::runtime_error("the sensor \"" + settings_.sensor +
-                             "\" is not in the settings' Transforms list");
-  }
+  loadCalibration(*store, settings_.sensor, manager_);
   build();
 }
 
 void CloudPipeline::build() {
-  DriverSettings driver;
-  driver.sensor = settings_.sensor;
-  driver.rings = settings_.rings;
-  driver.columns = settings_.columns;
-  driver.first_stamp = TRAJECTORY_START + FIRST_CLOUD_DELAY;
-  driver.skip_before = settings_.frames >= 3 ? 2 : 1;
-  driver_ = std::make_unique<SyntheticLidarDriver>(driver);
+  driver_ = std::make_unique<SyntheticLidarDriver>(driverSettings(settings_));
   feeder_ = std::make_unique<TrajectoryFeeder>(VehicleTrajectory(TRAJECTORY_START),
                                                TRAJECTORY_START, manager_);
   converter_ = std::make_unique<ostrel::modules::XYZI_PCL_Converter>();
@@ -95,16 +71,7 @@ void CloudPipeline::run() {
   }
 }
 
-void CloudPipeline::stop() {
-  std::exception_ptr failure;
-  try {
-    if (world_) world_->finish();
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  LaunchPipeline::stop();
-  if (failure) std::rethrow_exception(failure);
-}
+void CloudPipeline::stop() { stopAfterLastFrame(world_.get()); }
 
 void CloudPipeline::onStop() {
   if (reported_ || !sink_) return;

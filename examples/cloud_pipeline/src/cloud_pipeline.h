@@ -15,6 +15,7 @@
 #include "pipeline_options.h"
 #include "ring_color_stage.h"
 #include "sequence_stage.h"
+#include "staged_pipeline.h"
 #include "synthetic_lidar_driver.h"
 #include "vehicle_trajectory.h"
 #include "world_transform_stage.h"
@@ -31,15 +32,8 @@ namespace cloud_pipeline {
 /// below the body and the simulated trajectory joins the body to
 /// `GLOBAL_FRAME`. `run()` produces the frames; the stop event waits for the
 /// last frame, writes the PCD file and prints the summary and timings once.
-class CloudPipeline : public ostrel::modules::LaunchPipeline {
+class CloudPipeline : public StagedPipeline {
  public:
-  /// Time of the first trajectory sample, in nanoseconds.
-  static constexpr std::int64_t TRAJECTORY_START = 1'000'000'000;
-  /// Delay of the first cloud after the first trajectory sample.
-  static constexpr std::int64_t FIRST_CLOUD_DELAY = 25'000'000;
-  /// How far the trajectory is fed beyond the stamp of the next cloud.
-  static constexpr std::int64_t TRAJECTORY_LEAD = 20'000'000;
-
   /// A pipeline reading its settings through `options`; `out` receives the
   /// summary and timings.
   CloudPipeline(std::shared_ptr<PipelineOptions> options, std::ostream& out);
