@@ -15,8 +15,18 @@ runtime=$packages/libostrel14_${version}_amd64.deb
 dev=$packages/libostrel-dev_${version}_amd64.deb
 tools=$packages/ostrel-tools_${version}_amd64.deb
 python=$packages/python3-ostrel_${version}_amd64.deb
+debs=("$runtime" "$dev" "$tools" "$python")
+# The DDS packages exist when the build found Cyclone DDS.
+dds_runtime=$packages/libostrel-dds14_${version}_amd64.deb
+dds_dev=$packages/libostrel-dds-dev_${version}_amd64.deb
+dds_tools=$packages/ostrel-dds-tools_${version}_amd64.deb
+with_dds=false
+if [ -f "$build_dir/dds/libostrel_dds.so.14" ]; then
+  with_dds=true
+  debs+=("$dds_runtime" "$dds_dev" "$dds_tools")
+fi
 
-for deb in "$runtime" "$dev" "$tools" "$python"; do
+for deb in "${debs[@]}"; do
   [ -f "$deb" ] || fail "$deb was not built"
   echo "== $(basename "$deb") ($(stat -c %s "$deb") bytes)"
   dpkg-deb --field "$deb" Package Version Section Architecture Maintainer Depends
@@ -48,7 +58,23 @@ expect_file "$tools" usr/bin/settings-converter
 for file in __init__.py __init__.pyi ip.py ip.pyi py.typed _ostrel.cpython-311-x86_64-linux-gnu.so; do
   expect_file "$python" "usr/lib/python3/dist-packages/ostrel/$file"
 done
-for deb in "$runtime" "$dev" "$tools" "$python"; do
+if $with_dds; then
+  expect_file "$dds_runtime" usr/lib/libostrel_dds.so.14
+  expect_file "$dds_dev" usr/lib/libostrel_dds.so
+  expect_file "$dds_dev" usr/lib/pkgconfig/ostrel_dds.pc
+  expect_file "$dds_dev" usr/include/ostrel/dds/cloud_publisher.h
+  expect_file "$dds_dev" usr/lib/cmake/ostrel/ostrel_ddsTargets.cmake
+  expect_file "$dds_tools" usr/bin/ostrel-dds-echo
+  expect_no_file "$dds_runtime" '\.so$|/include/|\.pc$|/bin/'
+  expect_no_file "$dds_dev" '\.so\.14|/bin/'
+  expect_no_file "$dds_tools" '/lib/|/include/'
+  expect_depends "$dds_runtime" "libostrel14 (= $version)"
+  expect_depends "$dds_runtime" "libddsc0debian"
+  expect_depends "$dds_dev" "libostrel-dds14 (= $version)"
+  expect_depends "$dds_dev" "libostrel-dev (= $version)"
+  expect_depends "$dds_tools" "libostrel-dds14 (= $version)"
+fi
+for deb in "${debs[@]}"; do
   expect_file "$deb" "usr/share/doc/$(dpkg-deb --field "$deb" Package)/copyright"
 done
 expect_no_file "$runtime" '\.so$|/include/|\.pc$|/bin/'
@@ -69,7 +95,7 @@ expect_depends "$python" "python3-numpy"
 
 # The packages unpacked into a temporary root, used from there.
 unpacked=$work/root
-for deb in "$runtime" "$dev" "$tools" "$python"; do
+for deb in "${debs[@]}"; do
   dpkg-deb -x "$deb" "$unpacked"
 done
 build_consumer consumer_core "$unpacked/usr" "$work/consumer_core"
@@ -81,11 +107,15 @@ convert_samples "$unpacked/usr/bin/settings-converter" "$work/tarvio-settings.xm
 cloud = ostrel.XYZICloud(numpy.zeros((2, 3)), numpy.ones(2))
 assert ostrel.to_pcl(cloud).points["intensity"].tolist() == [1.0, 1.0]') ||
   fail "the unpacked Python package does not import and run"
+if $with_dds; then
+  env -u LD_LIBRARY_PATH "$unpacked/usr/bin/ostrel-dds-echo" --help > "$work/dds-echo-help.txt" ||
+    fail "the unpacked ostrel-dds-echo does not start"
+fi
 
 echo "== lintian"
-lintian_output=$(lintian --fail-on none "$runtime" "$dev" "$tools" "$python" 2>&1 | grep -v 'running with root privileges' || true)
+lintian_output=$(lintian --fail-on none "${debs[@]}" 2>&1 | grep -v 'running with root privileges' || true)
 echo "$lintian_output"
 if echo "$lintian_output" | grep -q '^E:'; then
   fail "lintian reports errors"
 fi
-echo "check-packages: the four packages hold what they should and work unpacked"
+echo "check-packages: the ${#debs[@]} packages hold what they should and work unpacked"
