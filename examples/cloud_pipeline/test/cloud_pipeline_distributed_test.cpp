@@ -15,17 +15,12 @@
 
 #include <ostrel/pcl/pcl_point_xyzir.h>
 
+#include "read_file.h"
+
 namespace cloud_pipeline {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(fs::path const& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class DistributedPipelineTest : public ::testing::Test {
  protected:

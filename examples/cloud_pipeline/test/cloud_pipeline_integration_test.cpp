@@ -17,17 +17,12 @@
 
 #include <ostrel/pcl/pcl_point_xyzir.h>
 
+#include "read_file.h"
+
 namespace cloud_pipeline {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(fs::path const& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::size_t occurrences(std::string const& text, std::string const& word) {
   std::size_t count = 0;
