@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "converter_run.h"
 
 namespace {
@@ -389,7 +391,10 @@ class LargeInputs : public ConverterScratch {
   static constexpr std::size_t KEYS_PER_SECTION = 100;  // of 100 bytes each
 
   static void SetUpTestSuite() {
-    folder_ = fs::absolute("converter_bad_input_scratch") / "LargeInputs";
+    // One folder per test program run: CTest may run this suite's tests as
+    // parallel processes, and each removes its folder when it ends.
+    folder_ = fs::absolute("converter_bad_input_scratch") /
+              ("LargeInputs-" + std::to_string(::getpid()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }
