@@ -393,8 +393,8 @@ class LargeInputs : public ConverterScratch {
   static void SetUpTestSuite() {
     // One folder per test program run: CTest may run this suite's tests as
     // parallel processes, and each removes its folder when it ends.
-    folder_ = fs::absolute("converter_bad_input_scratch") /
-              ("LargeInputs-" + std::to_string(::getpid()));
+    folder_ =
+        fs::absolute("converter_bad_input_scratch") / ("LargeInputs-" + std::to_string(::getpid()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }
