@@ -1,5 +1,6 @@
 #include <ostrel/core/transform_manager.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -9,16 +10,20 @@
 
 #include <ostrel/logging/log_level.h>
 
+#include "pose_choice.h"
 #include "transform_history.h"
 
 namespace ostrel {
 
 namespace transform_detail {
 
-void recordPose(std::map<double, Pose>& history, Pose const& pose, std::int64_t time) {
+RecordedEntry recordPose(PoseHistory& history, Pose const& pose, std::int64_t time) {
   double const key = static_cast<double>(time);
-  auto slot = history.lower_bound(key);
-  if (slot == history.end() || slot->first != key) {
+  // Entries mostly arrive in time order: a key beyond the newest needs no search.
+  auto slot = history.empty() || std::prev(history.end())->first < key ? history.end()
+                                                                       : history.lower_bound(key);
+  bool const added = slot == history.end() || slot->first != key;
+  if (added) {
     if (history.size() >= 2 && key > history.begin()->first + TransformManager::HISTORY_WINDOW) {
       // The oldest entry would be trimmed right after this insertion: its
       // node takes the new entry, so a full window allocates nothing.
@@ -39,6 +44,7 @@ void recordPose(std::map<double, Pose>& history, Pose const& pose, std::int64_t 
   while (history.size() > 2 && key > history.begin()->first + TransformManager::HISTORY_WINDOW) {
     history.erase(history.begin());
   }
+  return {slot, added};
 }
 
 std::int64_t truncateToInt64(double value) {
@@ -84,55 +90,9 @@ std::int64_t blendTimestamps(std::int64_t before, std::int64_t after, float frac
 
 int TransformManager::getTransformFromPoseMap(std::map<double, Pose> const& poses, long time,
                                               InterpolationMethod method, Pose& pose) const {
-  pose = Pose();
-  if (poses.empty()) {
-    return NotFound;
-  }
-  if (method == MostRecent || (poses.size() == 1 && poses.begin()->first == 0.0)) {
-    pose = poses.rbegin()->second;
-    return Success;
-  }
-
-  double const t = static_cast<double>(time);
-  auto after = poses.upper_bound(t);
-  if (after != poses.begin() && std::prev(after)->first == t) {
-    pose = std::prev(after)->second;
-    return Success;
-  }
-  if (poses.begin()->first > t) {
-    return OutOfRange;
-  }
-  if (after == poses.end()) {
-    after = std::prev(poses.end());
-  }
-  if (t > after->first + HISTORY_WINDOW) {
-    pose = after->second;
-    return OutOfRange;
-  }
-  auto const before = after == poses.begin() ? after : std::prev(after);
-
-  Logger const& logger = getLogger();
-  if (logger.isEnabled(OSTREL_LOG_TRACE)) {
-    logger.traceStream() << "Searching for pose with time " << time;
-    logger.traceStream() << "Pose before                  " << truncateToInt64(before->first);
-    logger.traceStream() << "Pose after                   " << truncateToInt64(after->first);
-  }
-
-  if (before->first == after->first) {
-    pose = after->second;
-    return Success;
-  }
-  double const elapsed = static_cast<double>(truncateToInt64(t - before->first));
-  double const span = static_cast<double>(truncateToInt64(after->first - before->first));
-  double const fraction = elapsed / span;
-  if (method == Interpolated && fraction > 1.0) {
-    logger.warn(
-        "Transform time out of range using Interpolated.  Likely sensor data has come in before "
-        "INS data. Using extrapolated or MostRecent may be better");
-    return OutOfRange;
-  }
-  pose = interpolateTransform(before->second, after->second, static_cast<float>(fraction));
-  return Success;
+  return transform_detail::chooseFrom(
+      *this, poses, time, method, pose,
+      [](std::map<double, Pose>::const_iterator entry) -> Pose const& { return entry->second; });
 }
 
 Pose TransformManager::interpolateTransform(Pose const& before, Pose const& after,

@@ -13,8 +13,6 @@
 #include <optional>
 #include <utility>
 
-#include <boost/container/small_vector.hpp>
-#include <boost/graph/breadth_first_search.hpp>
 #include <boost/graph/copy.hpp>
 #include <boost/property_map/property_map.hpp>
 
@@ -28,62 +26,7 @@ namespace {
 using FrameGraph = TransformManager::FrameGraph;
 using EditGraph = TransformManager::EditGraph;
 using VertexIndex = FrameGraph::vertex_descriptor;
-
-/// Graphs up to this many frames are searched without touching the heap.
-constexpr std::size_t INLINE_FRAMES = 32;
-
-template <typename T>
-using FrameArray = boost::container::small_vector<T, INLINE_FRAMES>;
-
-/// First-in first-out buffer of the breadth-first search, which the search's
-/// visitor closes once the target frame is reached. Boost's search runs for
-/// as long as its buffer holds frames, so a closed buffer, reading as empty,
-/// ends it. Every frame enters at most once, so the buffer only grows.
-class SearchQueue {
- public:
-  using value_type = VertexIndex;
-  using size_type = std::size_t;
-
-  void push(value_type vertex) { items_.push_back(vertex); }
-  void pop() { ++head_; }
-  value_type& top() { return items_[head_]; }
-  value_type const& top() const { return items_[head_]; }
-  size_type size() const { return closed_ ? 0 : items_.size() - head_; }
-  bool empty() const { return size() == 0; }
-  /// Ends the search: the queue reads as empty from now on.
-  void close() { closed_ = true; }
-
- private:
-  FrameArray<value_type> items_;
-  size_type head_ = 0;
-  bool closed_ = false;
-};
-
-/// Search visitor that keeps, for each frame reached, the tree edge it was
-/// reached through, and ends the search when it reaches the target: the
-/// graph is a forest, so the path found is the only one.
-struct PathRecorder {
-  using event_filter = boost::on_tree_edge;
-  FrameArray<std::optional<FrameGraph::edge_descriptor>>* edges;
-  VertexIndex target;
-  SearchQueue* queue;
-  void operator()(FrameGraph::edge_descriptor edge, FrameGraph const& graph) const {
-    VertexIndex const reached = boost::target(edge, graph);
-    (*edges)[reached] = edge;
-    if (reached == target) {
-      queue->close();
-    }
-  }
-};
-
-/// `pose` as an affine transform: the matrix of `Pose::toTransform` without
-/// its constant bottom row.
-Eigen::AffineCompact3f affineOf(Pose const& pose) {
-  Eigen::AffineCompact3f transform;
-  transform.linear() = pose.orientation.toRotationMatrix();
-  transform.translation() = pose.position;
-  return transform;
-}
+using DirectedHistory = transform_detail::DirectedHistory;
 
 }  // namespace
 
@@ -100,7 +43,6 @@ void TransformManager::setTransform(std::string const& from, std::string const& 
 
 void TransformManager::defineTransform(Frames& frames, std::string const& from,
                                        std::string const& to, Pose const& pose, long time) const {
-  FrameGraph& graph = frames.graph;
   std::optional<VertexIndex> source = frames.find(from);
   std::optional<VertexIndex> target = frames.find(to);
   if (from == to && !source) {
@@ -109,30 +51,32 @@ void TransformManager::defineTransform(Frames& frames, std::string const& from,
                      " to itself. This new inputted transform will be ignored.");
     return;
   }
-  // Two known frames without an edge of their own: a path through others
-  // would make a loop.
-  if (source && target && !boost::edge(*source, *target, graph).second &&
-      connectedIndirectly(frames, from, to)) {
-    getLogger().warn("Attempting to define transform between frames " + from + " and " + to +
-                     " which already have an indirect connection.This new inputted transform "
-                     "will be ignored.");
-    return;
+  std::optional<std::pair<DirectedHistory, DirectedHistory>> sides;
+  if (source && target) {
+    sides = frames.sides(*source, *target);
+    // Two known frames without an edge of their own: a path through others
+    // would make a loop.
+    if (!sides && connectedIndirectly(frames, from, to)) {
+      getLogger().warn("Attempting to define transform between frames " + from + " and " + to +
+                       " which already have an indirect connection.This new inputted transform "
+                       "will be ignored.");
+      return;
+    }
   }
-  Pose const inverse = pose.toInversePose();
   if (!source) {
     source = frames.add(from);
   }
   if (!target) {
     target = frames.add(to);
   }
-  auto forward = boost::edge(*source, *target, graph);
-  if (!forward.second) {
-    forward = boost::add_edge(*source, *target, graph);
-    boost::add_edge(*target, *source, graph);
+  if (!sides) {
+    frames.join(*source, *target);
+    sides = frames.sides(*source, *target);
   }
-  auto const backward = boost::edge(*target, *source, graph);
-  transform_detail::recordPose(graph[forward.first].poses, pose, time);
-  transform_detail::recordPose(graph[backward.first].poses, inverse, time);
+  // The way back keeps the pose as given; a lookup that reads the entry
+  // turns it into the inverse.
+  transform_detail::recordGiven(sides->first, pose, time);
+  transform_detail::recordOpposite(sides->second, pose, time);
 }
 
 int TransformManager::getTransform(std::string const& from, std::string const& to, long time,
@@ -146,56 +90,49 @@ int TransformManager::getTransform(std::string const& from, std::string const& t
   return getTransform(from, to, 0, MostRecent, pose);
 }
 
-int TransformManager::lookupTransform(Frames const& frames, std::string const& from,
+int TransformManager::lookupTransform(Frames& frames, std::string const& from,
                                       std::string const& to, long time, InterpolationMethod method,
                                       Pose& pose) const {
   pose = Pose();
-  if (from == to) {
-    return Success;
-  }
-  FrameGraph const& graph = frames.graph;
-  std::size_t const count = boost::num_vertices(graph);
-  if (count == 0) {
-    return NoFrames;
+  // Equal names give the identity whether or not the frame exists. Names are
+  // unique, so once both are found, equal vertices mean equal names and the
+  // names themselves need comparing only when one is missing.
+  if (boost::num_vertices(frames.graph) == 0) {
+    return from == to ? Success : NoFrames;
   }
   std::optional<VertexIndex> const source = frames.find(from);
   std::optional<VertexIndex> const target = frames.find(to);
   if (!source || !target) {
+    return from == to ? Success : NotFound;
+  }
+  if (*source == *target) {
+    return Success;
+  }
+  // The graph is a forest, so the path is the only one between the two.
+  Frames::Path path;
+  if (!frames.pathBetween(*source, *target, path)) {
     return NotFound;
   }
 
-  // The tree edge into each frame reached; the walk back follows them from
-  // the target to the source.
-  FrameArray<std::optional<FrameGraph::edge_descriptor>> treeEdges(count);
-  FrameArray<boost::default_color_type> colors(count);
-  SearchQueue queue;
-  // The colours start white (value 0), so the search needs no set-up pass.
-  boost::breadth_first_visit(
-      graph, *source, queue, boost::make_bfs_visitor(PathRecorder{&treeEdges, *target, &queue}),
-      boost::make_iterator_property_map(colors.begin(), boost::get(boost::vertex_index, graph)));
-  if (!treeEdges[*target]) {
-    return NotFound;
-  }
-
-  // Every frame on the way back was reached through a tree edge from a frame
-  // reached before it, so the walk ends at the source, the only frame
-  // reached without one. Walking back multiplies the edges on from the
-  // right, so the result is E(fₖ₋₁→fₖ) · … · E(f₀→f₁).
-  Eigen::AffineCompact3f transform = Eigen::AffineCompact3f::Identity();
+  // The path comes last edge first, each multiplied on from the right, so
+  // the result is E(fₖ₋₁→fₖ) · … · E(f₀→f₁). The rigid product is spelt out
+  // as Eigen's affine product computes it, [L·R | L·p + t], with the rotation
+  // block and translation held apart so that they stay in registers.
+  Eigen::Matrix3f linear = Eigen::Matrix3f::Identity();
+  Eigen::Vector3f translation = Eigen::Vector3f::Zero();
   std::int64_t stamp = time;
-  for (VertexIndex vertex = *target; vertex != *source;) {
-    FrameGraph::edge_descriptor const step = *treeEdges[vertex];
+  for (DirectedHistory const& step : path) {
     Pose chosen;
-    int const status = getTransformFromPoseMap(graph[step].poses, time, method, chosen);
+    int const status = transform_detail::choosePose(*this, step, time, method, chosen);
     if (status != Success) {
       return status;
     }
-    transform = transform * affineOf(chosen);
+    translation = linear * chosen.position + translation;
+    linear = linear * chosen.orientation.toRotationMatrix();
     stamp = std::max(stamp, chosen.timestamp);
-    vertex = boost::source(step, graph);
   }
-  pose.position = transform.translation();
-  pose.orientation = Eigen::Quaternionf(transform.linear());
+  pose.position = translation;
+  pose.orientation = Eigen::Quaternionf(linear);
   pose.timestamp = stamp;
   return Success;
 }
@@ -206,7 +143,7 @@ bool TransformManager::indirectConnectionExists(std::string const& from,
   return connectedIndirectly(*frames_, from, to);
 }
 
-bool TransformManager::connectedIndirectly(Frames const& frames, std::string const& from,
+bool TransformManager::connectedIndirectly(Frames& frames, std::string const& from,
                                            std::string const& to) const {
   std::optional<VertexIndex> const source = frames.find(from);
   std::optional<VertexIndex> const target = frames.find(to);
@@ -223,6 +160,9 @@ bool TransformManager::connectedIndirectly(Frames const& frames, std::string con
 int TransformManager::removeFrame(std::string const& frame) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   try {
+    // The copy below takes the histories as stored, so every entry is
+    // inverted first; the values are the ones a lookup would produce.
+    frames_->invertAll();
     FrameGraph const& graph = frames_->graph;
     EditGraph edit;
     boost::copy_graph(graph, edit);

@@ -62,11 +62,16 @@ TEST(TransformManagerConcurrency, ReadersSeeConsistentBlendsWhileAWriterStreams)
         Pose pose;
         TransformManager::InterpolationMethod const method =
             r == 0 ? TransformManager::Extrapolated : TransformManager::Interpolated;
-        int const status = manager.getTransform("Sensor", "Global", time, method, pose);
+        // The last reader looks the way back, whose entries lookups invert
+        // as they first read them.
+        bool const back = r == READERS - 1;
+        int const status = back ? manager.getTransform("Global", "Sensor", time, method, pose)
+                                : manager.getTransform("Sensor", "Global", time, method, pose);
+        float const sign = back ? -1.0f : 1.0f;
         if (status == TransformManager::Success) {
           answered.fetch_add(1);
-          if (std::abs(pose.position.x() - bodyX(static_cast<double>(time))) > 1e-2f ||
-              std::abs(pose.position.z() - 2.0f) > 1e-5f || pose.timestamp < time ||
+          if (std::abs(pose.position.x() - sign * bodyX(static_cast<double>(time))) > 1e-2f ||
+              std::abs(pose.position.z() - sign * 2.0f) > 1e-5f || pose.timestamp < time ||
               pose.timestamp - time > 1000) {
             mismatches.fetch_add(1);
           }

@@ -214,12 +214,11 @@ class OSTREL_CORE_EXPORT TransformManager : public LoggedComponent {
                        Pose const& pose, long time) const;
 
   /// The rules of `indirectConnectionExists`, applied to `frames`.
-  bool connectedIndirectly(Frames const& frames, std::string const& from,
-                           std::string const& to) const;
+  bool connectedIndirectly(Frames& frames, std::string const& from, std::string const& to) const;
 
   /// The rules of `getTransform`, applied to `frames`.
-  int lookupTransform(Frames const& frames, std::string const& from, std::string const& to,
-                      long time, InterpolationMethod method, Pose& pose) const;
+  int lookupTransform(Frames& frames, std::string const& from, std::string const& to, long time,
+                      InterpolationMethod method, Pose& pose) const;
 
   /// Held by pointer so that a rebuilt graph replaces it without a copy:
   /// Boost's own swap copies both graphs and can fail halfway.
