@@ -111,27 +111,6 @@ double twiceClippedArea(const std::array<Point, 4>& subject, const std::array<Po
 
 }  // namespace
 
-OverlapFootprint overlapFootprintOf(const CornerArray& corners) {
-  OverlapFootprint footprint{};
-  for (std::size_t i = 0; i < 4; ++i) {
-    footprint.x[i] = corners[i].x();
-    footprint.y[i] = corners[i].y();
-  }
-  footprint.minX =
-      std::min(std::min(footprint.x[0], footprint.x[1]), std::min(footprint.x[2], footprint.x[3]));
-  footprint.maxX =
-      std::max(std::max(footprint.x[0], footprint.x[1]), std::max(footprint.x[2], footprint.x[3]));
-  footprint.minY =
-      std::min(std::min(footprint.y[0], footprint.y[1]), std::min(footprint.y[2], footprint.y[3]));
-  footprint.maxY =
-      std::max(std::max(footprint.y[0], footprint.y[1]), std::max(footprint.y[2], footprint.y[3]));
-  footprint.hasNaN = false;
-  for (std::size_t i = 0; i < 4; ++i) {
-    footprint.hasNaN = footprint.hasNaN || std::isnan(footprint.x[i]) || std::isnan(footprint.y[i]);
-  }
-  return footprint;
-}
-
 double footprintOverlap(const OverlapFootprint& a, const OverlapFootprint& b) {
   if (a.hasNaN || b.hasNaN) {
     return std::numeric_limits<double>::quiet_NaN();

@@ -2,7 +2,10 @@
 // State::overlap and the overlap matrix.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstddef>
 
 #include "footprint.h"
 
@@ -17,8 +20,34 @@ struct OverlapFootprint {
   bool hasNaN;
 };
 
+/// Writes the footprint of four clockwise corners into `footprint`, in place:
+/// a footprint built elsewhere and copied costs as much as building it.
+inline void writeOverlapFootprint(const CornerArray& corners, OverlapFootprint& footprint) {
+  for (std::size_t i = 0; i < 4; ++i) {
+    footprint.x[i] = corners[i].x();
+    footprint.y[i] = corners[i].y();
+  }
+  footprint.minX =
+      std::min(std::min(footprint.x[0], footprint.x[1]), std::min(footprint.x[2], footprint.x[3]));
+  footprint.maxX =
+      std::max(std::max(footprint.x[0], footprint.x[1]), std::max(footprint.x[2], footprint.x[3]));
+  footprint.minY =
+      std::min(std::min(footprint.y[0], footprint.y[1]), std::min(footprint.y[2], footprint.y[3]));
+  footprint.maxY =
+      std::max(std::max(footprint.y[0], footprint.y[1]), std::max(footprint.y[2], footprint.y[3]));
+  bool hasNaN = false;
+  for (std::size_t i = 0; i < 4; ++i) {
+    hasNaN = hasNaN || std::isnan(footprint.x[i]) || std::isnan(footprint.y[i]);
+  }
+  footprint.hasNaN = hasNaN;
+}
+
 /// The footprint of four clockwise corners.
-OverlapFootprint overlapFootprintOf(const CornerArray& corners);
+inline OverlapFootprint overlapFootprintOf(const CornerArray& corners) {
+  OverlapFootprint footprint{};
+  writeOverlapFootprint(corners, footprint);
+  return footprint;
+}
 
 /// The footprint of `state` (see `cornersOf`).
 inline OverlapFootprint overlapFootprintOf(const State& state) {

@@ -37,10 +37,10 @@ double smallestCornerDistance(const FootprintPolygon& from, const FootprintPolyg
 using Footprints = boost::container::small_vector<detail::OverlapFootprint, 8>;
 
 Footprints footprintsOf(const std::vector<State>& states, std::size_t first, std::size_t count) {
-  Footprints footprints;
-  footprints.reserve(count);
-  for (std::size_t i = first; i < first + count; ++i) {
-    footprints.push_back(detail::overlapFootprintOf(states[i]));
+  // Written in place: every element is assigned below, so none is cleared first.
+  Footprints footprints(count, boost::container::default_init);
+  for (std::size_t i = 0; i < count; ++i) {
+    detail::writeOverlapFootprint(detail::cornersOf(states[first + i]), footprints[i]);
   }
   return footprints;
 }
