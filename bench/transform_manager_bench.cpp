@@ -6,7 +6,9 @@
 // around one hub. Every edge is fed ten seconds at 100 Hz (1000 entries).
 // Lookups run end to end: f0 to the last chain frame, leaf to leaf in the
 // star; "Newest" asks for the newest transform (tf2: time 0), "Interpolated"
-// for random times inside the window, the same times for both.
+// for random times inside the window, the same times for both. Writes are
+// measured alone (one chain edge into a full window) and together with the
+// lookup that reads them against their direction.
 #include <ostrel/core/transform_manager.h>
 
 #include <benchmark/benchmark.h>
@@ -141,6 +143,28 @@ void BM_Chain10SetTransform(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+/// New poses of both edges of the path l0 → l9 in the star, then the newest
+/// lookup along it, which reads hub → l0 against the direction it was given
+/// for. The inverse of an entry is computed when a lookup first reads it, so
+/// this pays for the inverse that setTransform alone leaves out.
+void BM_Star10WriteThenLookBack(benchmark::State& state) {
+  TransformManager manager;
+  Layout const layout = star(10);
+  feed(manager, layout);
+  int sample = SAMPLES;
+  Pose const written = samplePose(0, 0);
+  Pose pose;
+  for (auto _ : state) {
+    std::int64_t const time = sampleTime(sample++);
+    manager.setTransform(layout.edges[0].first, layout.edges[0].second, written, time);
+    manager.setTransform(layout.edges[9].first, layout.edges[9].second, written, time);
+    int const status = manager.getTransform(layout.from, layout.to, pose);
+    benchmark::DoNotOptimize(status);
+    benchmark::DoNotOptimize(pose);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 /// The floor: for each query time, the poses the lookup would choose on each
 /// edge of the path (blended beforehand), composed with Eigen as a lookup does.
 void composeFloor(benchmark::State& state, Layout const& layout) {
@@ -183,6 +207,7 @@ BENCHMARK(BM_Star10Newest);
 BENCHMARK(BM_Star10Interpolated);
 BENCHMARK(BM_Chain5Interpolated);
 BENCHMARK(BM_Chain10SetTransform);
+BENCHMARK(BM_Star10WriteThenLookBack);
 BENCHMARK(BM_Chain10Floor);
 BENCHMARK(BM_Chain5Floor);
 
@@ -251,25 +276,45 @@ void BM_Tf2Chain10SetTransform(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+void BM_Tf2Star10WriteThenLookBack(benchmark::State& state) {
+  tf2::BufferCore buffer(ros::Duration(10.0));
+  Layout const layout = star(10);
+  feed(buffer, layout);
+  int sample = SAMPLES;
+  Pose const written = samplePose(0, 0);
+  for (auto _ : state) {
+    std::int64_t const time = sampleTime(sample++);
+    buffer.setTransform(stamped(layout.edges[0], written, time), "bench");
+    buffer.setTransform(stamped(layout.edges[9], written, time), "bench");
+    geometry_msgs::TransformStamped result =
+        buffer.lookupTransform(layout.from, layout.to, ros::Time(0));
+    benchmark::DoNotOptimize(result);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 BENCHMARK(BM_Tf2Chain10Newest);
 BENCHMARK(BM_Tf2Chain10Interpolated);
 BENCHMARK(BM_Tf2Star10Newest);
 BENCHMARK(BM_Tf2Star10Interpolated);
 BENCHMARK(BM_Tf2Chain5Interpolated);
 BENCHMARK(BM_Tf2Chain10SetTransform);
+BENCHMARK(BM_Tf2Star10WriteThenLookBack);
 
 #endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return ostrel::bench::runWithRatios(argc, argv,
-                                      {{"BM_Chain10Newest", "BM_Tf2Chain10Newest"},
-                                       {"BM_Chain10Interpolated", "BM_Tf2Chain10Interpolated"},
-                                       {"BM_Star10Newest", "BM_Tf2Star10Newest"},
-                                       {"BM_Star10Interpolated", "BM_Tf2Star10Interpolated"},
-                                       {"BM_Chain5Interpolated", "BM_Tf2Chain5Interpolated"},
-                                       {"BM_Chain10SetTransform", "BM_Tf2Chain10SetTransform"},
-                                       {"BM_Chain5Interpolated", "BM_Chain5Floor"},
-                                       {"BM_Chain10Interpolated", "BM_Chain10Floor"}});
+  return ostrel::bench::runWithRatios(
+      argc, argv,
+      {{"BM_Chain10Newest", "BM_Tf2Chain10Newest"},
+       {"BM_Chain10Interpolated", "BM_Tf2Chain10Interpolated"},
+       {"BM_Star10Newest", "BM_Tf2Star10Newest"},
+       {"BM_Star10Interpolated", "BM_Tf2Star10Interpolated"},
+       {"BM_Chain5Interpolated", "BM_Tf2Chain5Interpolated"},
+       {"BM_Chain10SetTransform", "BM_Tf2Chain10SetTransform"},
+       {"BM_Star10WriteThenLookBack", "BM_Tf2Star10WriteThenLookBack"},
+       {"BM_Chain5Interpolated", "BM_Chain5Floor"},
+       {"BM_Chain10Interpolated", "BM_Chain10Floor"}});
 }
