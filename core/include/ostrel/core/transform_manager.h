@@ -26,7 +26,8 @@ class SettingsManager;
 /// and answers "what is the transform from frame A to frame B at time t".
 ///
 /// Each transform is stored twice: the edge from→to holds the poses as given,
-/// the edge to→from their inverses, under the same time keys. A transform
+/// the edge to→from their inverses (`Pose::toInversePose`, each computed when
+/// a lookup first reads it), under the same time keys. A transform
 /// between frames that are already joined through other frames is refused, so
 /// every pair of connected frames has exactly one path, and a lookup composes
 /// the edge poses along it: for the path f₀ → f₁ → … → fₖ the result is
