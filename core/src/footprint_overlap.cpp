@@ -123,15 +123,17 @@ double footprintOverlap(const OverlapFootprint& a, const OverlapFootprint& b) {
   // own size and the areas lose nothing to cancellation.
   double const originX = a.x[0];
   double const originY = a.y[0];
-  std::array<Point, 4> ringA{};
-  std::array<Point, 4> ringB{};
-  double extent = 0.0;
+  std::array<Point, 4> ringA;
+  std::array<Point, 4> ringB;
   for (std::size_t i = 0; i < 4; ++i) {
     ringA[i] = Point{a.x[i] - originX, a.y[i] - originY};
     ringB[i] = Point{b.x[i] - originX, b.y[i] - originY};
-    extent = std::max({extent, std::fabs(ringA[i].x), std::fabs(ringA[i].y), std::fabs(ringB[i].x),
-                       std::fabs(ringB[i].y)});
   }
+  // The largest magnitude of the translated coordinates. Rounding is
+  // monotonic, so it is the translated extreme of the two bounding boxes.
+  double const extent =
+      std::max({std::max(a.maxX, b.maxX) - originX, originX - std::min(a.minX, b.minX),
+                std::max(a.maxY, b.maxY) - originY, originY - std::min(a.minY, b.minY)});
   double const twiceAreaA = twiceArea(ringA.data(), 4);
   double const twiceAreaB = twiceArea(ringB.data(), 4);
   // The smaller box is clipped by the larger: a box inside the other then
