@@ -35,7 +35,6 @@ class HistoryIndex {
   using Slots = boost::circular_buffer<Slot>;
   using iterator = Slots::iterator;
 
-  HistoryIndex() = default;
   /// The index of `history`, whose entries are all inverted.
   explicit HistoryIndex(PoseHistory& history);
 

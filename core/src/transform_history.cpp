@@ -1,6 +1,5 @@
 #include <ostrel/core/transform_manager.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
